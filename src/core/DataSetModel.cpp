@@ -199,6 +199,12 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_columns.size();
 }
 
+void DataSetModel::setRowStyle(RowStyle style) {
+    m_rowStyle = std::move(style);
+    if (m_rows > 0 && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1));
+}
+
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (!m_ds || !index.isValid() || index.row() >= m_rows || index.column() >= m_columns.size())
         return QVariant();
@@ -213,6 +219,9 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         if (f >= 0 && isNumericField(f))
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+        return m_rowStyle ? m_rowStyle(*m_ds, index.row(), c.field, role) : QVariant();
     case ButtonRole:
         return c.button;
     case FieldRole:

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class DataSet;
@@ -35,6 +36,12 @@ public:
     int fieldIndex(int column) const;
     // The model column showing a field, -1 when none does.
     int columnOfField(const QString& field) const;
+
+    // Colours of rows and cells: asked for Qt::BackgroundRole and Qt::ForegroundRole with the
+    // dataset, the row and the column's field; an invalid QVariant keeps the view's colour.
+    using RowStyle = std::function<QVariant(const DataSet& ds, int row, const QString& field, int role)>;
+    void setRowStyle(RowStyle style);
+    bool hasRowStyle() const { return bool(m_rowStyle); }
 
     // Every cell read-only, whatever the columns say.
     void setReadOnly(bool on);
@@ -79,5 +86,6 @@ private:
     QVector<SortMarker> m_markers;
     int m_rows = 0;
     bool m_readOnly = false;
+    RowStyle m_rowStyle;
     QString m_lastError;
 };

@@ -225,6 +225,10 @@ void DataGrid::clickTitle(int column) {
     }
 }
 
+void DataGrid::setRowStyle(const std::function<QVariant(const DataSet&, int, const QString&, int)>& style) {
+    m_model->setRowStyle(style);
+}
+
 void DataGrid::setReadOnly(bool on) {
     m_model->setReadOnly(on);
 }

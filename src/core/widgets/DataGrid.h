@@ -4,6 +4,7 @@
 #include "core/GridColumns.h"
 
 #include <QVariant>
+#include <functional>
 #include <QVector>
 #include <QWidget>
 
@@ -63,6 +64,8 @@ public:
     void clickTitle(int column);
 
     void setReadOnly(bool on);
+    // Colours per row and cell (see DataSetModel::setRowStyle); an empty function clears them.
+    void setRowStyle(const std::function<QVariant(const DataSet&, int row, const QString& field, int role)>& style);
     bool isReadOnly() const;
     void setAlternatingRowColors(bool on);
     // The footer: shown when a column is summed.
