@@ -1,5 +1,6 @@
 #include "core/Database.h"
 #include "core/Routines.h"
+#include "core/StockTotals.h"
 #include "support/TestSupport.h"
 
 #include <QSqlQuery>
@@ -14,6 +15,9 @@ private slots:
     void wholePackSalesAndOutboundLowerTheirLine();
     void openedPacksSpreadOverTheBatchLines();
     void splitUnitsOnHand();
+    void batchTotalIsReceivedLessSoldDeliveredOpened();
+    void editedAndDeletedLinesKeepTheTotals();
+    void checkFindsTotalsThatDriftedAndRebuildMendsThem();
     void runningAccountJournal();
 
 private:
@@ -26,6 +30,8 @@ private:
 void TestViews::init() { m_t = new TestDatabase; }
 
 void TestViews::cleanup() {
+    if (m_t && !QTest::currentTestFailed())
+        QCOMPARE(StockTotals::check(m_t->db()), QStringList());
     delete m_t;
     m_t = nullptr;
 }
@@ -92,6 +98,64 @@ void TestViews::splitUnitsOnHand() {
     QCOMPARE(q.value(0).toDouble(), 0.0); // sold out, but the row stays
     QCOMPARE(q.value(1).toDouble(), 24.0);
     QCOMPARE(q.value(2).toDouble(), 2.0);
+}
+
+void TestViews::batchTotalIsReceivedLessSoldDeliveredOpened() {
+    // An oversold first line: RK1 5 with 7 sold, RK2 3, four packs opened -> -3 on hand in all.
+    stockIn(QStringLiteral("RK1"), QStringLiteral("YP1"), QStringLiteral("B1"), 5);
+    stockIn(QStringLiteral("RK2"), QStringLiteral("YP1"), QStringLiteral("B1"), 3);
+    sale(QStringLiteral("RK1"), QStringLiteral("YP1"), QStringLiteral("B1"), 7);
+    RunSQL(QStringLiteral("INSERT INTO tChailing (medicinecode, batchno, clnumber, number) VALUES ('YP1', 'B1', 48, 4)"));
+    QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT total(tnum) FROM vDepot WHERE medicinecode = 'YP1'")).toDouble(), -3.0);
+    QCOMPARE(tnum(QStringLiteral("RK1"), QStringLiteral("YP1"), QStringLiteral("B1")), -2.0);
+
+    // One bill listing the same batch on two lines: its sales count once, the first line first.
+    stockIn(QStringLiteral("RK3"), QStringLiteral("YP2"), QStringLiteral("B2"), 5);
+    stockIn(QStringLiteral("RK3"), QStringLiteral("YP2"), QStringLiteral("B2"), 5);
+    sale(QStringLiteral("RK3"), QStringLiteral("YP2"), QStringLiteral("B2"), 3);
+    sale(QStringLiteral("rk3"), QStringLiteral("yp2"), QStringLiteral("b2"), 4);
+    QSqlQuery q = m_t->db().exec(QStringLiteral("SELECT tnum FROM vDepot WHERE medicinecode = 'YP2' ORDER BY id"));
+    QList<double> lines;
+    while (q.next())
+        lines << q.value(0).toDouble();
+    QCOMPARE(lines, QList<double>({0.0, 3.0}));
+}
+
+void TestViews::editedAndDeletedLinesKeepTheTotals() {
+    stockIn(QStringLiteral("RK1"), QStringLiteral("YP1"), QStringLiteral("B1"), 10);
+    sale(QStringLiteral("RK1"), QStringLiteral("YP1"), QStringLiteral("B1"), 4);
+    sale(QString(), QStringLiteral("YP1"), QStringLiteral("B1"), 2, true);
+    RunSQL(QStringLiteral("INSERT INTO tOut (billcode, medicinecode, batchno, number, StockBill) VALUES "
+                          "('CK1', 'YP1', 'B1', 1, 'RK1')"));
+    RunSQL(QStringLiteral("INSERT INTO tChailing (medicinecode, batchno, clnumber, number) VALUES ('YP1', 'B1', 12, 1)"));
+    QCOMPARE(tnum(QStringLiteral("RK1"), QStringLiteral("YP1"), QStringLiteral("B1")), 4.0);
+    // Changing a line's quantity, moving it to another batch, deleting it: the totals follow.
+    RunSQL(QStringLiteral("UPDATE tSale SET number = 2 WHERE flag = 0"));
+    QCOMPARE(tnum(QStringLiteral("RK1"), QStringLiteral("YP1"), QStringLiteral("B1")), 6.0);
+    RunSQL(QStringLiteral("UPDATE tOut SET batchno = 'B9'"));
+    RunSQL(QStringLiteral("UPDATE tChailing SET clnumber = clnumber + 12, number = number + 1"));
+    QCOMPARE(tnum(QStringLiteral("RK1"), QStringLiteral("YP1"), QStringLiteral("B1")), 6.0);
+    RunSQL(QStringLiteral("DELETE FROM tSale WHERE flag = 0"));
+    QCOMPARE(tnum(QStringLiteral("RK1"), QStringLiteral("YP1"), QStringLiteral("B1")), 8.0);
+    QCOMPARE(m_t->db().scalar(QStringLiteral("SELECT clnumber FROM vDepotChaiLing")).toDouble(), 22.0);
+    RunSQL(QStringLiteral("UPDATE tStock SET BatchNo = 'B2'"));
+    QCOMPARE(tnum(QStringLiteral("RK1"), QStringLiteral("YP1"), QStringLiteral("B2")), 10.0);
+}
+
+void TestViews::checkFindsTotalsThatDriftedAndRebuildMendsThem() {
+    stockIn(QStringLiteral("RK1"), QStringLiteral("YP1"), QStringLiteral("B1"), 10);
+    sale(QStringLiteral("RK1"), QStringLiteral("YP1"), QStringLiteral("B1"), 4);
+    sale(QString(), QStringLiteral("YP1"), QStringLiteral("B1"), 2, true);
+    RunSQL(QStringLiteral("INSERT INTO tChailing (medicinecode, batchno, clnumber, number) VALUES ('YP1', 'B1', 12, 1)"));
+    // Totals lost (as in a database from before they were kept) or changed behind the triggers.
+    RunSQL(QStringLiteral("DELETE FROM tStockLineTotal"));
+    RunSQL(QStringLiteral("UPDATE tStockBatchTotal SET splitsold = 5"));
+    const QStringList found = StockTotals::check(m_t->db());
+    QVERIFY2(found.size() >= 3, qPrintable(found.join(QLatin1Char('\n'))));
+    QVERIFY(found.join(QLatin1Char('\n')).contains(QStringLiteral("RK1")));
+    StockTotals::rebuild(m_t->db());
+    QCOMPARE(StockTotals::check(m_t->db()), QStringList());
+    QCOMPARE(tnum(QStringLiteral("RK1"), QStringLiteral("YP1"), QStringLiteral("B1")), 5.0);
 }
 
 void TestViews::runningAccountJournal() {

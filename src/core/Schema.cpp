@@ -6,6 +6,7 @@
 #include "core/DbError.h"
 #include "core/DemoShop.h"
 #include "core/PasswordHash.h"
+#include "core/StockTotals.h"
 #include "core/Transaction.h"
 
 #include <QDir>
@@ -24,6 +25,9 @@ QString resourceText(const QString& path) {
 // Step n of the schema; step 1 builds the whole first version.
 void applyStep(Database& db, int step) {
     db.runScript(resourceText(QStringLiteral(":/schema/schema_%1.sql").arg(step, 3, 10, QLatin1Char('0'))));
+    // The stock totals of the documents already stored, kept by triggers from here on.
+    if (step == 3)
+        StockTotals::rebuild(db);
 }
 
 void loadStartingRows(Database& db) {
