@@ -108,7 +108,7 @@ Report* ReportCenter::prepareList(const QString& name) {
     return r;
 }
 
-Report* ReportCenter::prepareBill(double amountDue) {
+Report* ReportCenter::prepareBill(Currency amountDue) {
     m_bill.setMemoText(QStringLiteral("MTitle"), companyName());
     m_bill.setMemoText(QStringLiteral("mbig"), QStringLiteral("合计：") + MoneyToCapital(amountDue));
     return &m_bill;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Currency.h"
 #include "reports/engine/Report.h"
 
 #include <QString>
@@ -26,7 +27,8 @@ public:
     Report* prepareList(const QString& name);
     // The sale receipt over the lines in QrySale: MTitle the company name, mbig "合计：" and the
     // amount due in capitals.
-    Report* prepareBill(double amountDue);
+    Report* prepareBill(Currency amountDue);
+    Report* prepareBill(double amountDue) { return prepareBill(Currency::fromDouble(amountDue)); }
 
     QString companyName() const;
 

@@ -10,12 +10,14 @@
 #include "reports/engine/widgets/uPreview.h"
 
 #include <QDir>
+#include <QShortcut>
 #include "sheet/SheetWriter.h"
 
 namespace {
 
-QWidget* parentOr(QWidget* parent) { return parent ? parent : Commands::mainWindow(); }
-
+QWidget* parentOr(QWidget* parent) {
+    return parent ? parent : Commands::mainWindow();
+}
 
 } // namespace
 
@@ -46,8 +48,14 @@ void PrintListReport(const QString& reportName, QWidget* parent) {
         TFrmPreview::showReport(r, parentOr(parent));
 }
 
-void PrintSaleReceipt(double amountDue, QWidget* parent) {
-    TFrmPreview::showReport(ReportCenter::instance().prepareBill(amountDue), parentOr(parent));
+void PrintSaleReceipt(Currency amountDue, QWidget* parent) {
+    TFrmPreview preview(ReportCenter::instance().prepareBill(amountDue), parentOr(parent));
+    // At the till the receipt is closed from the keyboard: Esc (the dialog's own) or Enter.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* close = new QShortcut(QKeySequence(key), &preview);
+        QObject::connect(close, &QShortcut::activated, &preview, &QDialog::accept);
+    }
+    preview.exec();
 }
 
 void RegisterReportCommands() {
@@ -55,8 +63,11 @@ void RegisterReportCommands() {
     const struct {
         const char* action;
         const char* report;
-    } prints[] = {{"PrintMedicine", "FrxMedicine"}, {"PrintSupply", "FrxSupply"}, {"PrintCustom", "FrxCust"},
-                  {"PrintEmployee", "FrxEmployee"}, {"PrintMember", "FrxMember"}};
+    } prints[] = {{"PrintMedicine", "FrxMedicine"},
+                  {"PrintSupply", "FrxSupply"},
+                  {"PrintCustom", "FrxCust"},
+                  {"PrintEmployee", "FrxEmployee"},
+                  {"PrintMember", "FrxMember"}};
     for (const auto& p : prints) {
         const QString report = QString::fromLatin1(p.report);
         Commands::setHandler(QString::fromLatin1(p.action), [report]() { PrintListReport(report); });
@@ -66,8 +77,10 @@ void RegisterReportCommands() {
     const struct {
         const char* action;
         const char* report;
-    } designs[] = {{"DesignMedicine", "FrxMedicine"}, {"DesignSupply", "FrxSupply"},
-                   {"DesignEmployee", "FrxEmployee"}, {"DesignBill", "FrxBill"}};
+    } designs[] = {{"DesignMedicine", "FrxMedicine"},
+                   {"DesignSupply", "FrxSupply"},
+                   {"DesignEmployee", "FrxEmployee"},
+                   {"DesignBill", "FrxBill"}};
     for (const auto& d : designs) {
         const QString name = QString::fromLatin1(d.report);
         Commands::setHandler(QString::fromLatin1(d.action), [name]() {
@@ -75,7 +88,8 @@ void RegisterReportCommands() {
             if (!r)
                 return;
             const QString file = BuiltInLayouts::templateFileName(name);
-            const QString path = file.isEmpty() || !FrmData ? QString() : QDir(FrmData->reportsPath()).filePath(file);
+            const QString path =
+                file.isEmpty() || !FrmData ? QString() : QDir(FrmData->reportsPath()).filePath(file);
             TFrmDesigner::design(r, path, Commands::mainWindow());
         });
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Currency.h"
+
 #include <QString>
 
 class QWidget;
@@ -10,6 +12,7 @@ void RegisterReportCommands();
 // FrxMember) in the preview, over the rows its list window holds now.
 void PrintListReport(const QString& reportName, QWidget* parent = nullptr);
 // The receipt of the sale held in the data module's QrySale, with the amount due in capitals.
-void PrintSaleReceipt(double amountDue, QWidget* parent = nullptr);
+// Enter or Esc closes the preview.
+void PrintSaleReceipt(Currency amountDue, QWidget* parent = nullptr);
 // Writes a report's rows and totals as one sheet (the preview's Excel export).
 bool WriteReportTable(const QString& path, const struct ReportTable& table, QString* error);

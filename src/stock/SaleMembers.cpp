@@ -1,0 +1,42 @@
+#include "stock/SaleMembers.h"
+
+#include "core/DataSet.h"
+
+namespace SaleMembers {
+
+namespace {
+
+QString containsPattern(const QString& key) {
+    QString k = key;
+    k.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    k.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    k.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + k + QLatin1Char('%');
+}
+
+} // namespace
+
+void search(DataSet& ds, const QString& key) {
+    const QString k = key.trimmed();
+    if (k.isEmpty()) {
+        ds.open(QStringLiteral("select * from tMember order by MemberCode"));
+        return;
+    }
+    const QString p = containsPattern(k);
+    ds.open(QStringLiteral("select * from tMember where MemberCode like ? escape '\\' or MemberName like ? "
+                           "escape '\\' or ShortName like ? escape '\\' order by MemberCode"),
+            {p, p, p});
+}
+
+SaleMember fromRow(const DataSet& ds) {
+    SaleMember m;
+    if (!ds.isOpen() || ds.isEmpty() || ds.recNo() < 0)
+        return m;
+    m.code = ds.text(QStringLiteral("MemberCode"));
+    m.name = ds.text(QStringLiteral("MemberName"));
+    m.type = ds.text(QStringLiteral("MemberType"));
+    m.point = ds.toDouble(QStringLiteral("Point"));
+    return m;
+}
+
+} // namespace SaleMembers

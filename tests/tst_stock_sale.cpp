@@ -1,0 +1,386 @@
+#include "core/DataSet.h"
+#include "core/Database.h"
+#include "core/DbError.h"
+#include "core/Routines.h"
+#include "core/Schema.h"
+#include "core/StockTotals.h"
+#include "core/UData.h"
+#include "core/widgets/Commands.h"
+#include "stock/Checkout.h"
+#include "stock/SaleLines.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The till: checkout amounts and checks, the collection in one transaction, and the sale made
+// with the keyboard through the real windows.
+class TestSale : public QObject {
+    Q_OBJECT
+private slots:
+    void amountDue_data();
+    void amountDue();
+    void priceFollowsMemberType_data();
+    void priceFollowsMemberType();
+    void collectWritesLinesAndCashWithCodesDrawnInside();
+    void failedCollectionWritesNothingAndKeepsLines();
+    void emptySaleRefused();
+    void linesOverStockListedPerBatch();
+};
+
+namespace {
+
+// A program folder with a new database and the data module on it.
+struct Shop {
+    QTemporaryDir home;
+    std::unique_ptr<TFrmData> data;
+    ScriptedAnswers answers;
+
+    Shop() {
+        QDir(home.path()).mkpath(QStringLiteral("DataBase"));
+        {
+            Database db;
+            db.create(QDir(home.path()).filePath(QStringLiteral("DataBase/Pelmora.db")));
+            Schema::createNew(db, false);
+            db.close();
+        }
+        data = std::make_unique<TFrmData>(home.path());
+        data->FormCreate();
+        Commands::setOperatorName(QStringLiteral("收银员"));
+    }
+    Database& db() { return data->db(); }
+    int count(const QString& sql, const QVariantList& values = {}) {
+        return db().scalar(sql, values).toInt();
+    }
+
+    // One stock-in line (a batch) of a medicine; prices in yuan.
+    void stockIn(const QString& bill, const QString& code, const QString& batch, double number,
+                 const QString& effect = QStringLiteral("2030-12-31"), double sale = 12.5, double vip = 10) {
+        db().run(
+            QStringLiteral(
+                "INSERT OR IGNORE INTO tMedicine (MedicineCode, MedicineName, Barcode) VALUES (?, ?, ?)"),
+            {code, QStringLiteral("药品") + code, QStringLiteral("69") + code});
+        db().run(
+            QStringLiteral(
+                "INSERT INTO tStock (billcode, rkdate, supply, medicinecode, medicinename, medicineunit, "
+                "units, manufacturer, number, BatchNo, EffectDate, stockprice, saleprice, vipprice, "
+                "clunit, clunits, clnumber) VALUES (?, '2026-01-05', '供货商甲', ?, ?, '10片', '盒', "
+                "'药厂', ?, ?, ?, ?, ?, ?, '片', '片', 10)"),
+            {bill, code, QStringLiteral("药品") + code, number, batch, effect,
+             qlonglong(Currency::fromDouble(8).raw()), qlonglong(Currency::fromDouble(sale).raw()),
+             qlonglong(Currency::fromDouble(vip).raw())});
+    }
+
+    // Appends whole-pack lines, one per batch of the stock-in bill, number as given.
+    void sell(const QString& bill, const QString& code, double number, const SaleMember& member = {}) {
+        DataSet depot(&db());
+        depot.open(QStringLiteral("select * from vDepot where billcode = ? and medicinecode = ?"),
+                   {bill, code});
+        QVERIFY(!depot.isEmpty());
+        SaleLines::appendWholePack(data->QrySale, depot, QStringLiteral("XS-provisional"), member,
+                                   Commands::operatorName());
+        data->QrySale.edit();
+        data->QrySale.setValue(QStringLiteral("number"), number);
+        data->QrySale.post();
+    }
+
+    void checkTotals() {
+        const QStringList diff = StockTotals::check(db());
+        QVERIFY2(diff.isEmpty(), qPrintable(diff.join(QLatin1Char('\n'))));
+    }
+};
+
+Checkout::Request request(double received, int discount = 100, double moling = 0) {
+    Checkout::Request r;
+    r.cashType = QStringLiteral("现金");
+    r.received = Currency::fromDouble(received);
+    r.discount = discount;
+    r.moling = Currency::fromDouble(moling);
+    r.maker = QStringLiteral("收银员");
+    return r;
+}
+
+Currency money(const QString& text) {
+    Currency c;
+    Currency::parse(text, &c);
+    return c;
+}
+
+} // namespace
+
+void TestSale::amountDue_data() {
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("moling");
+    QTest::addColumn<QString>("due");   // empty when a box is refused
+    QTest::addColumn<QString>("error"); // part of the message
+
+    QTest::newRow("90 on 37.5") << "37.5"
+                                << "90"
+                                << "0"
+                                << "33.75"
+                                << "";
+    QTest::newRow("then 0.75 off") << "37.5"
+                                   << "90"
+                                   << "0.75"
+                                   << "33"
+                                   << "";
+    QTest::newRow("no discount") << "37.5"
+                                 << "100"
+                                 << ""
+                                 << "37.5"
+                                 << "";
+    QTest::newRow("all off") << "37.5"
+                             << "0"
+                             << "0"
+                             << "0"
+                             << "";
+    QTest::newRow("rounding-off the whole amount") << "37.5"
+                                                   << "90"
+                                                   << "33.75"
+                                                   << "0"
+                                                   << "";
+    QTest::newRow("tie to even down") << "33.3333"
+                                      << "50"
+                                      << "0"
+                                      << "16.6666"
+                                      << "";
+    QTest::newRow("rounds up") << "33.3333"
+                               << "90"
+                               << "0"
+                               << "30"
+                               << "";
+    QTest::newRow("above 100") << "37.5"
+                               << "101"
+                               << "0"
+                               << ""
+                               << "折扣";
+    QTest::newRow("fraction") << "37.5"
+                              << "2.5"
+                              << "0"
+                              << ""
+                              << "折扣";
+    QTest::newRow("letters") << "37.5"
+                             << "九十"
+                             << "0"
+                             << ""
+                             << "折扣";
+    QTest::newRow("negative") << "37.5"
+                              << "-5"
+                              << "0"
+                              << ""
+                              << "折扣";
+    QTest::newRow("empty discount") << "37.5"
+                                    << ""
+                                    << "0"
+                                    << ""
+                                    << "折扣";
+    QTest::newRow("rounding-off above total") << "37.5"
+                                              << "90"
+                                              << "33.76"
+                                              << ""
+                                              << "抹零";
+    QTest::newRow("negative rounding-off") << "37.5"
+                                           << "100"
+                                           << "-1"
+                                           << ""
+                                           << "抹零";
+    QTest::newRow("rounding-off letters") << "37.5"
+                                          << "100"
+                                          << "abc"
+                                          << ""
+                                          << "抹零";
+}
+
+void TestSale::amountDue() {
+    QFETCH(QString, total);
+    QFETCH(QString, discount);
+    QFETCH(QString, moling);
+    QFETCH(QString, due);
+    QFETCH(QString, error);
+    int pct = -1;
+    Currency off;
+    QString message = Checkout::checkDiscount(discount, &pct);
+    if (message.isEmpty())
+        message = Checkout::checkMoling(moling, Checkout::discounted(money(total), pct), &off);
+    if (due.isEmpty()) {
+        QVERIFY2(message.contains(error), qPrintable(message));
+        return;
+    }
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    // Worked out from the total every time: asking twice gives the same amount.
+    QCOMPARE(Checkout::amountDue(money(total), pct, off), money(due));
+    QCOMPARE(Checkout::amountDue(money(total), pct, off), money(due));
+}
+
+void TestSale::priceFollowsMemberType_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("price");
+    QTest::newRow("vip") << "高级会员"
+                         << "10";
+    QTest::newRow("ordinary") << "普通会员"
+                              << "12.5";
+    QTest::newRow("no member") << ""
+                               << "12.5";
+    QTest::newRow("not exactly vip") << "高级会员 "
+                                     << "12.5";
+}
+
+void TestSale::priceFollowsMemberType() {
+    QFETCH(QString, type);
+    QFETCH(QString, price);
+    Shop shop;
+    shop.stockIn(QStringLiteral("RK202601050001"), QStringLiteral("A001"), QStringLiteral("B1"), 5);
+    SaleLines::openEmpty(shop.data->QrySale);
+    SaleMember member{QStringLiteral("M01"), QStringLiteral("张三"), type, 0};
+    shop.sell(QStringLiteral("RK202601050001"), QStringLiteral("A001"), 3, member);
+    QCOMPARE(shop.data->QrySale.currency(QStringLiteral("price")), money(price));
+    QCOMPARE(shop.data->QrySale.currency(QStringLiteral("money")), money(price).times(3));
+    QCOMPARE(shop.data->QrySale.text(QStringLiteral("membercode")), QStringLiteral("M01"));
+}
+
+void TestSale::collectWritesLinesAndCashWithCodesDrawnInside() {
+    Shop shop;
+    const QString rk = QStringLiteral("RK202601050001");
+    shop.stockIn(rk, QStringLiteral("A001"), QStringLiteral("B1"), 10);
+    shop.stockIn(rk, QStringLiteral("A002"), QStringLiteral("B2"), 10, QStringLiteral("2030-12-31"), 25);
+    const QDate today = QDate::currentDate();
+    const QString stem = today.toString(QStringLiteral("yyyyMMdd"));
+
+    // First sale: 12.5 + 25 = 37.5, discount 90 and 0.75 off -> 33 due, 50 received.
+    SaleLines::openEmpty(shop.data->QrySale);
+    shop.sell(rk, QStringLiteral("A001"), 1);
+    shop.sell(rk, QStringLiteral("A002"), 1);
+    QCOMPARE(Checkout::linesTotal(shop.data->QrySale), money(QStringLiteral("37.5")));
+    const Checkout::Result first = Checkout::collect(shop.db(), shop.data->QrySale, request(50, 90, 0.75));
+    QCOMPARE(first.billCode, QStringLiteral("XS") + stem + QStringLiteral("0001"));
+    QCOMPARE(first.cashCode, QStringLiteral("SK") + stem + QStringLiteral("0001"));
+    QCOMPARE(first.due, money(QStringLiteral("33")));
+    QCOMPARE(Checkout::change(money(QStringLiteral("50")), first.due), money(QStringLiteral("17")));
+    QCOMPARE(shop.count(QStringLiteral("select count(*) from tSale where billcode = ?"), {first.billCode}),
+             2);
+    QVERIFY(!shop.data->QrySale.hasPendingUpdates());
+
+    QSqlQuery cash =
+        shop.db().exec(QStringLiteral("select cashcode, billcode, totalmoney, money, discount, moling, "
+                                      "cashtype, adddate, maker from tCash"));
+    QVERIFY(cash.next());
+    const QVariantList expected = {first.cashCode,
+                                   first.billCode,
+                                   330000,
+                                   500000,
+                                   90,
+                                   7500,
+                                   QStringLiteral("现金"),
+                                   today.toString(Qt::ISODate),
+                                   QStringLiteral("收银员")};
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(cash.value(i).toString(), expected[i].toString());
+    QVERIFY(!cash.next());
+
+    // Another workstation takes the next codes while this sale is open: they are skipped.
+    SaleLines::openEmpty(shop.data->QrySale);
+    shop.sell(rk, QStringLiteral("A001"), 2);
+    {
+        Database other;
+        other.open(shop.db().path());
+        other.run(QStringLiteral("insert into tSale (billcode, medicinecode, number) values (?, 'X', 0)"),
+                  {QStringLiteral("XS") + stem + QStringLiteral("0002")});
+        other.run(QStringLiteral("insert into tCash (cashcode, billcode) values (?, 'x')"),
+                  {QStringLiteral("SK") + stem + QStringLiteral("0002")});
+        other.close();
+    }
+    const Checkout::Result second = Checkout::collect(shop.db(), shop.data->QrySale, request(25));
+    QCOMPARE(second.billCode, QStringLiteral("XS") + stem + QStringLiteral("0003"));
+    QCOMPARE(second.cashCode, QStringLiteral("SK") + stem + QStringLiteral("0003"));
+    QCOMPARE(shop.data->QrySale.text(QStringLiteral("billcode")), second.billCode);
+    QCOMPARE(
+        shop.db().scalar(QStringLiteral("select tnum from vDepot where medicinecode = 'A001'")).toDouble(),
+        7.0);
+    shop.checkTotals();
+}
+
+void TestSale::failedCollectionWritesNothingAndKeepsLines() {
+    Shop shop;
+    const QString rk = QStringLiteral("RK202601050001");
+    shop.stockIn(rk, QStringLiteral("A001"), QStringLiteral("B1"), 10);
+    SaleLines::openEmpty(shop.data->QrySale);
+    shop.sell(rk, QStringLiteral("A001"), 2);
+    shop.sell(rk, QStringLiteral("A001"), 1);
+    // The collection row fails after the lines were written in the same transaction.
+    shop.db().run(QStringLiteral("create temp trigger failCash before insert on tCash "
+                                 "begin select raise(abort, 'disk I/O error'); end"));
+    QVERIFY_THROWS_EXCEPTION(DbError, Checkout::collect(shop.db(), shop.data->QrySale, request(40)));
+    QCOMPARE(shop.count(QStringLiteral("select count(*) from tSale")), 0);
+    QCOMPARE(shop.count(QStringLiteral("select count(*) from tCash")), 0);
+    QCOMPARE(shop.db().scalar(QStringLiteral("select tnum from vDepot")).toDouble(), 10.0);
+    shop.checkTotals();
+    QCOMPARE(shop.data->QrySale.recordCount(), 2);
+    QVERIFY(shop.data->QrySale.hasPendingUpdates());
+    QCOMPARE(shop.data->QrySale.text(QStringLiteral("billcode")), QStringLiteral("XS-provisional"));
+    QCOMPARE(Checkout::linesTotal(shop.data->QrySale), money(QStringLiteral("37.5")));
+
+    // The user tries again once the cause is gone.
+    shop.db().run(QStringLiteral("drop trigger failCash"));
+    const Checkout::Result r = Checkout::collect(shop.db(), shop.data->QrySale, request(40));
+    QCOMPARE(shop.count(QStringLiteral("select count(*) from tSale where billcode = ?"), {r.billCode}), 2);
+    QCOMPARE(shop.count(QStringLiteral("select count(*) from tCash where billcode = ?"), {r.billCode}), 1);
+    QCOMPARE(shop.db().scalar(QStringLiteral("select tnum from vDepot")).toDouble(), 7.0);
+    shop.checkTotals();
+}
+
+void TestSale::emptySaleRefused() {
+    Shop shop;
+    SaleLines::openEmpty(shop.data->QrySale);
+    try {
+        Checkout::collect(shop.db(), shop.data->QrySale, request(0));
+        QFAIL("an empty sale was collected");
+    } catch (const DbError& e) {
+        QCOMPARE(e.message(), QStringLiteral("没有销售药品，不能收款"));
+    }
+    QCOMPARE(shop.count(QStringLiteral("select count(*) from tCash")), 0);
+}
+
+void TestSale::linesOverStockListedPerBatch() {
+    Shop shop;
+    shop.stockIn(QStringLiteral("RK1"), QStringLiteral("A001"), QStringLiteral("B1"), 5);
+    shop.stockIn(QStringLiteral("RK2"), QStringLiteral("A001"), QStringLiteral("B1"), 3);
+    shop.stockIn(QStringLiteral("RK1"), QStringLiteral("A002"), QStringLiteral("B2"), 5);
+    SaleLines::openEmpty(shop.data->QrySale);
+    // 3 + 3 from RK1's line of A001 exceed its 5; RK2's 3 and A002's 5 are enough.
+    shop.sell(QStringLiteral("RK1"), QStringLiteral("A001"), 3);
+    shop.sell(QStringLiteral("RK1"), QStringLiteral("A001"), 3);
+    shop.sell(QStringLiteral("RK2"), QStringLiteral("A001"), 3);
+    shop.sell(QStringLiteral("RK1"), QStringLiteral("A002"), 5);
+    // A split unit of a batch that has no opened pack.
+    DataSet split(&shop.db());
+    split.openStatic({QStringLiteral("medicinecode"), QStringLiteral("medicinename"),
+                      QStringLiteral("batchno"), QStringLiteral("clunit"), QStringLiteral("clunits"),
+                      QStringLiteral("saleprice"), QStringLiteral("vipprice"), QStringLiteral("stockprice"),
+                      QStringLiteral("manufacturer")},
+                     {DataSet::Kind::Text, DataSet::Kind::Text, DataSet::Kind::Text, DataSet::Kind::Text,
+                      DataSet::Kind::Text, DataSet::Kind::Currency, DataSet::Kind::Currency,
+                      DataSet::Kind::Currency, DataSet::Kind::Text});
+    split.append();
+    split.setValue(QStringLiteral("medicinecode"), QStringLiteral("A002"));
+    split.setValue(QStringLiteral("medicinename"), QStringLiteral("药品A002"));
+    split.setValue(QStringLiteral("batchno"), QStringLiteral("B2"));
+    split.setValue(QStringLiteral("saleprice"), 1.25);
+    split.post();
+    SaleLines::appendSplitUnit(shop.data->QrySale, split, QStringLiteral("XS"), {}, QStringLiteral("收银员"));
+
+    const QStringList over = Checkout::overStock(shop.db(), shop.data->QrySale);
+    QCOMPARE(over.size(), 2);
+    QVERIFY2(over[0].contains(QStringLiteral("药品A001")) &&
+                 over[0].contains(QStringLiteral("销售 6，库存 5")),
+             qPrintable(over[0]));
+    QVERIFY2(over[1].contains(QStringLiteral("拆零")) && over[1].contains(QStringLiteral("库存 0")),
+             qPrintable(over[1]));
+}
+
+QTEST_MAIN(TestSale)
+#include "tst_stock_sale.moc"
