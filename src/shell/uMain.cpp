@@ -243,8 +243,11 @@ bool TFrmMain::runAction(const QString& name) {
 
 void TFrmMain::executeAction(const QString& name) {
     const Commands::Handler handler = Commands::handler(name);
-    if (!handler)
-        return; // the window of this command is not part of the program yet
+    if (!handler) {
+        // The window of this command is not part of the program yet.
+        MsgInfo(tr("该功能尚未提供"));
+        return;
+    }
     try {
         handler();
     } catch (const DbError& e) {

@@ -5,6 +5,7 @@
 #include "core/UData.h"
 #include "core/widgets/CoreCommands.h"
 #include "masterdata/widgets/MasterDataCommands.h"
+#include "stock/widgets/StockCommands.h"
 #include "reports/ReportCenter.h"
 #include "reports/widgets/ReportCommands.h"
 #include "core/widgets/WidgetRoutines.h"
@@ -63,6 +64,7 @@ int RunStartup(const StartOptions& options) {
     RegisterCoreCommands();
     RegisterReportCommands();
     RegisterMasterDataCommands();
+    RegisterStockCommands();
     RegisterMaintenanceCommands();
     RegisterAdminCommands();
     step("fonts and commands");
