@@ -33,9 +33,10 @@ Statement statement(const QString& filter, bool showZero, const QString& exactCo
         // The medicines are found first; their batches are then read by medicine code through
         // the stock index, so the read follows the size of the result, not of the stock.
         where << QStringLiteral("medicinecode in (select MedicineCode from tMedicine"
-                                " where MedicineCode like ?1 escape '\\' or Barcode like ?1 escape '\\'"
-                                " or ShortName like ?1 escape '\\' or MedicineName like ?1 escape '\\')");
-        st.values << likeContains(text);
+                                " where MedicineCode like ? escape '\\' or Barcode like ? escape '\\'"
+                                " or ShortName like ? escape '\\' or MedicineName like ? escape '\\')");
+        const QString pattern = likeContains(text);
+        st.values << pattern << pattern << pattern << pattern;
     }
     if (!showZero)
         where << QStringLiteral("tnum <> 0");
