@@ -84,6 +84,15 @@ TFrmEditIn::TFrmEditIn(StockInBill& bill, QWidget* parent) : QDialog(parent), m_
     layout->activate();
     SetTabOrderByPosition(this);
     LoadLine();
+    // The amount follows quantity and price while they are edited.
+    connect(edit(QStringLiteral("EditNumber")), &QLineEdit::textChanged, this, &TFrmEditIn::refreshPreview);
+    connect(edit(QStringLiteral("EditStockPrice")), &QLineEdit::textChanged, this, &TFrmEditIn::refreshPreview);
+}
+
+void TFrmEditIn::refreshPreview() {
+    edit(QStringLiteral("EditStockMoney"))
+        ->setText(StockInBill::AmountPreview(edit(QStringLiteral("EditNumber"))->text(),
+                                             edit(QStringLiteral("EditStockPrice"))->text(), 4));
 }
 
 TFrmEditIn::~TFrmEditIn() = default;
@@ -115,15 +124,6 @@ void TFrmEditIn::LoadLine() {
     combo(QStringLiteral("ComboInspector"))->setEditText(in.inspector);
     combo(QStringLiteral("ComboBuyer"))->setEditText(in.buyer);
     edit(QStringLiteral("EditMemo"))->setText(in.memo);
-    // The amount follows quantity and price while they are edited.
-    auto preview = [this]() {
-        edit(QStringLiteral("EditStockMoney"))
-            ->setText(StockInBill::AmountPreview(edit(QStringLiteral("EditNumber"))->text(),
-                                                 edit(QStringLiteral("EditStockPrice"))->text(), 4));
-    };
-    connect(edit(QStringLiteral("EditNumber")), &QLineEdit::textChanged, this, preview, Qt::UniqueConnection);
-    connect(edit(QStringLiteral("EditStockPrice")), &QLineEdit::textChanged, this, preview,
-            Qt::UniqueConnection);
 }
 
 void TFrmEditIn::Btn_okClick() {

@@ -23,6 +23,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void refreshPreview();
     QLineEdit* edit(const QString& name) const;
     QComboBox* combo(const QString& name) const;
 
