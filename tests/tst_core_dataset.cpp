@@ -22,6 +22,7 @@ private slots:
     void postWritesAtOnceOutsideBatchMode();
     void batchApplyWritesAllOrNothing();
     void badValueFailsTheSaveAndLeavesNoRow();
+    void changeOfARowAnotherWorkstationDeletedFails();
     void sortAndBookmarks();
     void cancelRestoresTheRow();
     void lineAmount_data();
@@ -148,6 +149,40 @@ void TestDataSet::badValueFailsTheSaveAndLeavesNoRow() {
     QVERIFY_THROWS_EXCEPTION(DbError, ds.setValue(QStringLiteral("number"), QStringLiteral("十")));
     QVERIFY_THROWS_EXCEPTION(DbError, ds.setValue(QStringLiteral("stockprice"), QStringLiteral("十元")));
     QCOMPARE(t.db().scalar(QStringLiteral("SELECT count(*) FROM tStock")).toInt(), 0);
+}
+
+void TestDataSet::changeOfARowAnotherWorkstationDeletedFails() {
+    TestDatabase t;
+    RunSQL(QStringLiteral("INSERT INTO tSale (billcode, number) VALUES ('XS1', 1), ('XS1', 2), ('XS1', 3)"));
+    Database other; // the second workstation
+    other.open(t.path());
+    for (const bool removing : {false, true}) {
+        DataSet ds;
+        ds.setBatchMode(true);
+        OpenSQL(ds, QStringLiteral("SELECT * FROM tSale ORDER BY id"));
+        ds.first();
+        ds.setValue(QStringLiteral("number"), 10); // a change that would be stored
+        ds.last();
+        if (removing)
+            ds.remove();
+        else
+            ds.setValue(QStringLiteral("number"), 30);
+        ds.post();
+        other.run(QStringLiteral("DELETE FROM tSale WHERE id = (SELECT max(id) FROM tSale)"));
+        try {
+            Transaction tr(t.db());
+            ds.applyUpdates();
+            tr.commit();
+            QFAIL("the save reported success");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), DataSet::RowGoneText());
+        }
+        // Nothing of the save is stored; what was typed is still there to try again.
+        QCOMPARE(t.db().scalar(QStringLiteral("SELECT number FROM tSale ORDER BY id LIMIT 1")).toDouble(), 1.0);
+        QVERIFY(ds.hasPendingUpdates());
+        ds.first();
+        QCOMPARE(ds.toDouble(QStringLiteral("number")), 10.0);
+    }
 }
 
 void TestDataSet::sortAndBookmarks() {

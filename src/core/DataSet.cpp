@@ -545,7 +545,8 @@ void DataSet::writeRow(int s, RowStatus status, qint64* newKey) {
     if (status == Deleted) {
         if (key < 0 || cell(s, key).isNull())
             return;
-        db->run(QStringLiteral("DELETE FROM %1 WHERE \"%2\" = ?").arg(table, m_key), {cell(s, key)});
+        if (db->run(QStringLiteral("DELETE FROM %1 WHERE \"%2\" = ?").arg(table, m_key), {cell(s, key)}) == 0)
+            throw DbError(RowGoneText());
         return;
     }
     if (status == Inserted) {
@@ -584,8 +585,14 @@ void DataSet::writeRow(int s, RowStatus status, qint64* newKey) {
     if (sets.isEmpty())
         return;
     values << cell(s, key);
-    db->run(QStringLiteral("UPDATE %1 SET %2 WHERE \"%3\" = ?").arg(table, sets.join(QLatin1Char(',')), m_key), values);
+    // Another workstation may have deleted the row since it was read: a change that reaches no
+    // row fails the whole save instead of being lost without a word.
+    if (db->run(QStringLiteral("UPDATE %1 SET %2 WHERE \"%3\" = ?").arg(table, sets.join(QLatin1Char(',')), m_key),
+                values) == 0)
+        throw DbError(RowGoneText());
 }
+
+QString DataSet::RowGoneText() { return QObject::tr("该记录已被其他用户修改或删除，请刷新后重试"); }
 
 void DataSet::post() {
     if (m_state != State::Edit && m_state != State::Insert)

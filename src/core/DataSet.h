@@ -97,7 +97,10 @@ public:
     QString updateTable() const { return m_table; }
     // Writes inserts, edits and deletions; to be called inside the caller's transaction. On an
     // error nothing is marked as written, so the caller rolls back and may try again.
+    // An edit or deletion of a row that is no longer in the table (another workstation
+    // deleted it) throws DbError(RowGoneText()).
     void applyUpdates();
+    static QString RowGoneText();
     void cancelUpdates();
     bool hasPendingUpdates() const;
 
