@@ -23,6 +23,8 @@ private slots:
     void batchApplyWritesAllOrNothing();
     void badValueFailsTheSaveAndLeavesNoRow();
     void changeOfARowAnotherWorkstationDeletedFails();
+    void foreignNewerOrEmptyFileIsLeftUntouched_data();
+    void foreignNewerOrEmptyFileIsLeftUntouched();
     void sortAndBookmarks();
     void cancelRestoresTheRow();
     void lineAmount_data();
@@ -183,6 +185,56 @@ void TestDataSet::changeOfARowAnotherWorkstationDeletedFails() {
         ds.first();
         QCOMPARE(ds.toDouble(QStringLiteral("number")), 10.0);
     }
+}
+
+void TestDataSet::foreignNewerOrEmptyFileIsLeftUntouched_data() {
+    QTest::addColumn<int>("applicationId");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("another program's database") << 0x1234 << 1 << QStringLiteral("不是本系统的数据库");
+    QTest::newRow("a newer Pelmora") << int(Schema::ApplicationId) << Schema::CurrentVersion + 1
+                                     << QStringLiteral("数据库版本较新");
+    QTest::newRow("an empty file") << -1 << 0 << QStringLiteral("文件为空");
+}
+
+void TestDataSet::foreignNewerOrEmptyFileIsLeftUntouched() {
+    QFETCH(int, applicationId);
+    QFETCH(int, version);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("Pelmora.db"));
+    if (applicationId < 0) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else {
+        // Written by another program: rollback journal, its own id and version.
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(path);
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO notes (text) VALUES ('keep me')")));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA application_id = %1").arg(applicationId)));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)));
+        q.finish();
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    Database db;
+    try {
+        db.open(path);
+        QFAIL("the file was accepted");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+    }
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Pelmora.db")});
 }
 
 void TestDataSet::sortAndBookmarks() {

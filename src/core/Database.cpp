@@ -1,6 +1,7 @@
 #include "core/Database.h"
 
 #include "core/DbError.h"
+#include "core/Schema.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,7 +36,56 @@ void Database::open(const QString& path) {
         throw DbError(QObject::tr("数据库文件不存在：%1").arg(path));
     if (!fi.isReadable())
         throw DbError(QObject::tr("数据库文件无法读取：%1").arg(path));
+    // Nothing is written to a file before it shows that it is ours: the header is read first
+    // through a read-only connection, and only then the connection that writes is opened.
+    checkOwnFile(path);
+    if (!fi.isWritable() || !QFileInfo(fi.absolutePath()).isWritable())
+        throw DbError(QObject::tr("数据库文件只读，无法保存：%1").arg(path));
     openConnection(path, false);
+}
+
+void Database::checkOwnFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QObject::tr("数据库文件无法读取：%1").arg(path));
+    const QByteArray header = f.read(100);
+    f.close();
+    if (header.isEmpty())
+        throw DbError(QObject::tr("不是本系统的数据库：文件为空（%1）").arg(path));
+    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        throw DbError(QObject::tr("不是本系统的数据库：%1").arg(path));
+    // The application id and version as the database sees them (a write-ahead log may hold
+    // newer values than the file's header).
+    const QString name = m_name + QStringLiteral("-check");
+    int appId = 0, version = 0;
+    QString problem;
+    {
+        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        check.setDatabaseName(path);
+        check.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=8000"));
+        if (!check.open()) {
+            problem = errorText(check.lastError());
+        } else {
+            QSqlQuery q(check);
+            if (q.exec(QStringLiteral("PRAGMA application_id")) && q.next())
+                appId = q.value(0).toInt();
+            else
+                problem = errorText(q.lastError());
+            if (problem.isEmpty() && q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
+                version = q.value(0).toInt();
+            else if (problem.isEmpty())
+                problem = errorText(q.lastError());
+            q.finish();
+        }
+        check.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!problem.isEmpty())
+        throw DbError(QObject::tr("无法打开数据库：%1").arg(problem));
+    if (appId != Schema::ApplicationId)
+        throw DbError(QObject::tr("不是本系统的数据库：%1").arg(path));
+    if (version > Schema::CurrentVersion)
+        throw DbError(QObject::tr("数据库版本较新（%1），请升级程序").arg(version));
 }
 
 void Database::create(const QString& path) {

@@ -16,7 +16,8 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens an existing file (never creates one); throws DbError when it cannot be read.
+    // Opens an existing Pelmora database (never creates one). Throws DbError, leaving the file
+    // untouched, when it cannot be read, is empty, foreign or of a newer version, or is read-only.
     void open(const QString& path);
     // Creates a new file (the folder must exist); throws when the file already exists.
     void create(const QString& path);
@@ -49,6 +50,7 @@ public:
     static void setCurrent(Database* db) { s_current = db; }
 
 private:
+    void checkOwnFile(const QString& path);
     void openConnection(const QString& path, bool create);
 
     QSqlDatabase m_db;
