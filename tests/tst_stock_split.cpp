@@ -8,9 +8,22 @@
 #include "stock/BatchList.h"
 #include "stock/SaleLines.h"
 #include "stock/SplitStock.h"
+#include "stock/uChaiLing.h"
+#include "core/Schema.h"
+#include "core/widgets/DataGrid.h"
+#include "core/DataSetModel.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
+#include <QBrush>
+#include <QComboBox>
 #include <QDate>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -41,6 +54,7 @@ private slots:
     void exactCodePreselectsFirstToExpire();
     void expiryState_data();
     void expiryState();
+    void splitWindowOpensAPackAndHandsAUnitToTheTill();
 };
 
 // The kept stock totals agree with the documents.
@@ -565,6 +579,113 @@ void TestStockSplit::expiryState() {
     QFETCH(QString, effect);
     QFETCH(int, state);
     QCOMPARE(int(BatchList::expiryState(effect, QDate(2027, 6, 1), 180)), state);
+}
+
+// The window as the pharmacist works it: parameters refused and set, one pack opened, a unit
+// handed to the till at the VIP price; opened from the main window, choosing does nothing.
+void TestStockSplit::splitWindowOpensAPackAndHandsAUnitToTheTill() {
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(QStringLiteral("DataBase"));
+    {
+        Database db;
+        db.create(QDir(home.path()).filePath(QStringLiteral("DataBase/Pelmora.db")));
+        Schema::createNew(db);
+        db.close();
+    }
+    TFrmData data(home.path());
+    data.FormCreate();
+    QVERIFY(data.connected());
+    ScriptedAnswers answers;
+    addMedicine(data.db(), QStringLiteral("A001"), QStringLiteral("阿莫西林"), QStringLiteral("amxl"),
+                QStringLiteral("6901"));
+    StockLine expired{QStringLiteral("RK1"), QStringLiteral("A001"), QStringLiteral("OLD"), 1};
+    expired.effect = QStringLiteral("2020-01-01");
+    addStock(data.db(), expired);
+    const qint64 line =
+        addStock(data.db(), {QStringLiteral("RK1"), QStringLiteral("A001"), QStringLiteral("B1"), 10});
+    SaleLines::openEmpty(data.QrySale);
+
+    TFrmChaiLing dlg;
+    dlg.Caller = QStringLiteral("FrmSale");
+    dlg.SaleMemberType = QStringLiteral("高级会员");
+    dlg.SaleBillCode = QStringLiteral("XS202701010001");
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("药品拆零"));
+    auto* pages = dlg.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    auto* splitGrid = dlg.findChild<DataGrid*>(QStringLiteral("DBGridEh1"));
+    auto* wholeGrid = dlg.findChild<DataGrid*>(QStringLiteral("DBGridEh2"));
+    auto* open = dlg.findChild<QPushButton*>(QStringLiteral("BtnChaiLing"));
+    auto* option = dlg.findChild<QPushButton*>(QStringLiteral("BtnOption"));
+    QVERIFY(pages && splitGrid && wholeGrid && open && option);
+    pages->setCurrentIndex(1);
+    QCOMPARE(dlg.QryCount1().recordCount(), 0);
+    QCOMPARE(dlg.QryCount2().recordCount(), 2);
+    // The expired batch is listed first and coloured; the other is not.
+    QVERIFY(
+        wholeGrid->model()->data(wholeGrid->model()->index(0, 0), Qt::BackgroundRole).canConvert<QBrush>());
+    QVERIFY(!wholeGrid->model()->data(wholeGrid->model()->index(1, 0), Qt::BackgroundRole).isValid());
+    dlg.QryCount2().setRecNo(1);
+
+    open->click();
+    QCOMPARE(answers.texts(), QStringList{QStringLiteral("该药品拆零参数设置不全，请重新设置")});
+
+    // The parameters dialog: a count of 0 is refused and the dialog stays; 12 is stored.
+    QStringList optionTitles;
+    QTimer::singleShot(0, [&]() {
+        QWidget* w = QApplication::activeModalWidget();
+        QVERIFY(w && w->objectName() == QStringLiteral("FrmChaiLingOption"));
+        optionTitles << w->windowTitle();
+        w->findChild<QComboBox*>(QStringLiteral("ComboUnits"))->setEditText(QStringLiteral("片"));
+        w->findChild<QLineEdit*>(QStringLiteral("EditCLUnit"))->setText(QStringLiteral("250mg"));
+        auto* count = w->findChild<QLineEdit*>(QStringLiteral("EditCLNumber"));
+        auto* ok = w->findChild<QPushButton*>(QStringLiteral("Btn_ok"));
+        count->setText(QStringLiteral("0"));
+        ok->click();
+        optionTitles << (w->isVisible() ? QStringLiteral("open") : QStringLiteral("closed"));
+        count->setText(QStringLiteral("12"));
+        ok->click();
+    });
+    answers.clear();
+    option->click();
+    QCOMPARE(optionTitles, (QStringList{QStringLiteral("拆零参数设置"), QStringLiteral("open")}));
+    QCOMPARE(answers.texts(),
+             (QStringList{QStringLiteral("拆零数量必须是大于0的整数"), QStringLiteral("设置成功")}));
+    QCOMPARE(data.db().scalar(QStringLiteral("select clnumber from tStock where id = ?"), {line}).toInt(),
+             12);
+
+    answers.clear();
+    QCOMPARE(dlg.QryCount2().toInt(QStringLiteral("id")), line); // still on the batch after the reload
+    open->click();
+    QCOMPARE(answers.texts(), QStringList{QStringLiteral("拆零成功")});
+    QCOMPARE(dlg.QryCount1().recordCount(), 1);
+    QCOMPARE(dlg.QryCount1().toDouble(QStringLiteral("clnumber")), 12.0);
+    QCOMPARE(dlg.QryCount2().toDouble(QStringLiteral("tnum")), 9.0);
+    CHECK_TOTALS(data.db());
+
+    // Enter on the split list hands one unit to the till.
+    pages->setCurrentIndex(0);
+    splitGrid->view()->setFocus();
+    splitGrid->view()->setCurrentIndex(splitGrid->model()->index(0, 0));
+    QTest::keyClick(splitGrid->view(), Qt::Key_Return);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY(dlg.chose());
+    QCOMPARE(data.QrySale.recordCount(), 1);
+    QVERIFY(data.QrySale.toBool(QStringLiteral("flag")));
+    QCOMPARE(data.QrySale.text(QStringLiteral("price")), QStringLiteral("1.3333"));
+    QCOMPARE(data.QrySale.text(QStringLiteral("units")), QStringLiteral("片"));
+    QCOMPARE(data.QrySale.text(QStringLiteral("billcode")), QStringLiteral("XS202701010001"));
+    QCOMPARE(dlg.ChosenPrice.toPlainString(), QStringLiteral("1.3333"));
+
+    // From the main window the list is for looking only.
+    TFrmChaiLing plain;
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+    plain.findChild<QPushButton*>(QStringLiteral("BtnSelect"))->click();
+    QVERIFY(plain.isVisible());
+    QVERIFY(!plain.chose());
+    QCOMPARE(data.QrySale.recordCount(), 1);
+    plain.close();
 }
 
 QTEST_MAIN(TestStockSplit)
