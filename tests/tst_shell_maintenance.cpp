@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -90,6 +91,7 @@ private slots:
     void restoreRefusesForeignOrDamaged_data();
     void restoreRefusesForeignOrDamaged();
     void compactKeepsDataAndReportsFailure();
+    void anotherWorkstationKeepsItsSaves();
     void clearDataEmptiesItsGroupOnly_data();
     void clearDataEmptiesItsGroupOnly();
     void clearDataIsAllOrNothing();
@@ -227,6 +229,44 @@ void TestShellMaintenance::compactKeepsDataAndReportsFailure() {
     QVERIFY(!DatabaseMaintenance::CompactDatabase(*home.data));
     QCOMPARE(answers.texts().last(), QStringLiteral("压缩数据库失败!"));
     QCOMPARE(readAll(file), QByteArray("not a database\n"));
+}
+
+void TestShellMaintenance::anotherWorkstationKeepsItsSaves() {
+    Home home;
+    home.addMarker(QStringLiteral("first"));
+    QTemporaryDir target;
+    const QString backup = DatabaseMaintenance::backup(home.db(), target.path());
+    // The second workstation has only read when the first one compacts and restores.
+    Database other;
+    other.open(home.data->databasePath());
+    QCOMPARE(Home::markersIn(other), QStringList{QStringLiteral("first")});
+
+    ScriptedAnswers answers;
+    QVERIFY(DatabaseMaintenance::CompactDatabase(*home.data));
+    other.run(QStringLiteral("INSERT INTO tOther (tablename, name) VALUES ('Marker', 'after compaction')"));
+    QCOMPARE(home.markers(), (QStringList{QStringLiteral("first"), QStringLiteral("after compaction")}));
+
+    QString error;
+    QVERIFY2(DatabaseMaintenance::restore(*home.data, backup, &error), qPrintable(error));
+    QCOMPARE(Home::markersIn(other), QStringList{QStringLiteral("first")});
+    other.run(QStringLiteral("INSERT INTO tOther (tablename, name) VALUES ('Marker', 'after restore')"));
+    other.close();
+    home.data.reset();
+    QCOMPARE(markersOfFile(home.path(QStringLiteral("DataBase/Pelmora.db"))),
+             (QStringList{QStringLiteral("first"), QStringLiteral("after restore")}));
+
+    // Temporary copies a killed copy left behind go at the next start; fresh ones stay.
+    const QString stale = home.path(QStringLiteral("DataBase/~CP0123456789ab.tmp"));
+    const QString fresh = home.path(QStringLiteral("DataBase/~LZ0123456789ab.tmp"));
+    writeFile(stale, QByteArray(4096, 'x'));
+    writeFile(fresh, QByteArray(4096, 'x'));
+    QFile f(stale);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    f.close();
+    home.open();
+    QVERIFY(!QFileInfo::exists(stale));
+    QVERIFY(QFileInfo::exists(fresh));
 }
 
 void TestShellMaintenance::clearDataEmptiesItsGroupOnly_data() {

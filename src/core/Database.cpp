@@ -5,9 +5,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUuid>
+
+#include <sqlite3.h>
 
 Database* Database::s_current = nullptr;
 
@@ -118,6 +121,58 @@ void Database::openConnection(const QString& path, bool create) {
         close();
         throw;
     }
+}
+
+sqlite3* Database::nativeHandle() const {
+    const QVariant v = m_db.isValid() ? m_db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        throw DbError(QObject::tr("数据库未连接"));
+    sqlite3* h = *static_cast<sqlite3* const*>(v.data());
+    if (!h)
+        throw DbError(QObject::tr("数据库未连接"));
+    return h;
+}
+
+void Database::compact() {
+    // VACUUM rebuilds the file in place inside one transaction: another workstation's
+    // connection stays valid and its later saves land in the compacted file.
+    run(QStringLiteral("VACUUM"));
+    exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const QString check = scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+    if (check != QLatin1String("ok"))
+        throw DbError(QObject::tr("数据库文件已损坏：%1").arg(check));
+}
+
+void Database::restoreFrom(const QString& file) {
+    sqlite3* dest = nativeHandle();
+    sqlite3* src = nullptr;
+    const QByteArray name = QFile::encodeName(file);
+    if (sqlite3_open_v2(name.constData(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(src));
+        sqlite3_close(src);
+        throw DbError(QObject::tr("无法打开数据库：%1").arg(error));
+    }
+    sqlite3_busy_timeout(src, 8000);
+    // The online backup copies every page into the live database in one write transaction:
+    // all of it or, on an error, nothing. Other connections read the restored rows next.
+    sqlite3_backup* backup = sqlite3_backup_init(dest, "main", src, "main");
+    if (!backup) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(dest));
+        sqlite3_close(src);
+        throw DbError(error);
+    }
+    int rc = SQLITE_OK;
+    for (int attempt = 0; attempt < 80; ++attempt) {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            break;
+        sqlite3_sleep(100);
+    }
+    sqlite3_backup_finish(backup);
+    sqlite3_close(src);
+    m_columns.clear();
+    if (rc != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
 void Database::close() {

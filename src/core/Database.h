@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QHash>
 
+struct sqlite3;
+
 // The one connection of the process to the SQLite file. All statements take bound values;
 // errors are thrown as DbError. SQLite specifics (PRAGMAs, VACUUM) stay in this class.
 class Database {
@@ -44,12 +46,20 @@ public:
 
     // A consistent copy of the open database into a new file (VACUUM INTO).
     void copyTo(const QString& destination);
+    // Compacts the open database in place (VACUUM) and checks it; other connections to the
+    // file stay valid. Throws DbError.
+    void compact();
+    // Replaces the content of the open database by that of another database file through
+    // SQLite's online backup, in one write transaction (all or nothing). The file and its log
+    // are never replaced, so other connections go on with the restored content. Throws DbError.
+    void restoreFrom(const QString& file);
 
     // The program's connection, used by the shared routines (set by the data module).
     static Database* current() { return s_current; }
     static void setCurrent(Database* db) { s_current = db; }
 
 private:
+    sqlite3* nativeHandle() const;
     void checkOwnFile(const QString& path);
     void openConnection(const QString& path, bool create);
 

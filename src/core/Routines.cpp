@@ -5,6 +5,7 @@
 #include "core/DbError.h"
 #include "core/MsgBox.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -369,25 +370,34 @@ bool CompactDbFile(const QString& path, const QString& password) {
     Q_UNUSED(password)
     if (!QFileInfo(path).isFile() || !isSqliteFile(path))
         return false;
-    const QString tmp = tempBeside(path, QStringLiteral("~CP"));
-    const QString error = vacuumCopy(path, tmp, true);
-    if (!error.isEmpty()) {
-        QFile::remove(tmp);
-        return false;
+    // In place: VACUUM rebuilds the file inside one transaction, so the file and its log are
+    // never replaced under another connection, and a killed compaction leaves the file as it
+    // was (SQLite's own temporary file is gone with the process).
+    sqlite3* h = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    bool ok = sqlite3_open_v2(name.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_busy_timeout(h, 8000);
+        ok = sqlite3_exec(h, "VACUUM", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
-    // A write-ahead log left by a crash belongs to the old file; it must not be replayed into
-    // the compacted one.
-    if (QFileInfo::exists(path + QStringLiteral("-wal")) && QFileInfo(path + QStringLiteral("-wal")).size() > 0) {
-        QFile::remove(tmp);
-        return false;
+    if (ok) {
+        sqlite3_stmt* st = nullptr;
+        ok = sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+             sqlite3_step(st) == SQLITE_ROW &&
+             qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+        sqlite3_finalize(st);
     }
-    QFile::remove(path + QStringLiteral("-wal"));
-    QFile::remove(path + QStringLiteral("-shm"));
-    if (!replaceFile(tmp, path)) {
-        QFile::remove(tmp);
-        return false;
-    }
-    return true;
+    sqlite3_close(h);
+    return ok;
+}
+
+void RemoveStaleTemporaryFiles(const QString& folder, int minutes) {
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-60 * minutes);
+    const QFileInfoList files =
+        QDir(folder).entryInfoList({QStringLiteral("~CP*.tmp"), QStringLiteral("~LZ*.tmp")}, QDir::Files);
+    for (const QFileInfo& f : files)
+        if (f.lastModified() < before)
+            QFile::remove(f.absoluteFilePath());
 }
 
 void LZCopyFile(const QString& source, const QString& destination) {

@@ -66,14 +66,16 @@ QStringList SplitText(const QString& text, const QString& separator);
 // The text without the first occurrence of sub.
 QString RemoveText(const QString& text, const QString& sub);
 
-// Replaces the database file by a compacted, integrity-checked copy. The copy is written beside
-// the file and renamed over it, so a failure leaves the file as it was. The caller closes its
-// connection before and reopens it after. Returns false on any failure.
+// Compacts a database file in place (VACUUM) and checks it; another connection to the file
+// stays valid. Returns false on any failure (the file is then as it was).
 bool CompactDbFile(const QString& path, const QString& password = QString());
 // Copies a file; a database is copied consistently through SQLite (never byte by byte while
 // another connection may write). The copy goes to a temporary name first and is renamed into
 // place. Throws DbError("Error using LZCopy: ...") on failure.
 void LZCopyFile(const QString& source, const QString& destination);
+// Removes the temporary copies ("~CP*.tmp", "~LZ*.tmp") a killed copy left in a folder, once
+// they are older than the given minutes (a copy still being written is younger).
+void RemoveStaleTemporaryFiles(const QString& folder, int minutes = 60);
 
 // Reloads g_decimals from tSoftInfo.
 void LoadDecimals();

@@ -2,9 +2,11 @@
 
 #include "core/DbError.h"
 #include "core/MsgBox.h"
+#include "core/Routines.h"
 #include "core/Schema.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 TFrmData* FrmData = nullptr;
 
@@ -42,6 +44,7 @@ QString TFrmData::reportsPath() const { return QDir(m_home).filePath(QStringLite
 void TFrmData::FormCreate() {
     m_ini = std::make_unique<IniFile>(QDir(m_home).filePath(QStringLiteral("Config.ini")));
     m_connected = false;
+    RemoveStaleTemporaryFiles(QFileInfo(databasePath()).absolutePath());
     try {
         m_db.close();
         m_db.open(databasePath());

@@ -114,34 +114,28 @@ bool DatabaseMaintenance::restore(TFrmData& data, const QString& backupFile, QSt
     if (safetyCopy)
         *safetyCopy = safety;
 
-    data.db().close();
-    QString copyError;
+    // Copied into the live database through SQLite, never by replacing the file: another
+    // workstation's connection stays valid and goes on with the restored rows.
     try {
-        LZCopyFile(backupFile, target);
+        data.db().restoreFrom(backupFile);
     } catch (const DbError& e) {
-        copyError = e.message();
+        return fail(QObject::tr("数据恢复失败!\n%1").arg(e.message()));
     }
-    if (copyError.isEmpty() && data.reconnect())
+    // A backup of an older version gets the schema steps it lacks.
+    if (data.reconnect())
         return true;
-    // The copy failed (the file is untouched) or the restored file does not open: put the
-    // safety copy back before connecting again.
-    if (copyError.isEmpty()) {
-        data.db().close();
-        try {
-            LZCopyFile(safety, target);
-        } catch (const DbError&) {
-        }
-        copyError = QObject::tr("恢复的数据库无法打开");
-    }
-    data.reconnect();
-    return fail(QObject::tr("数据恢复失败!\n%1").arg(copyError));
+    return fail(QObject::tr("数据恢复失败!\n%1").arg(QObject::tr("恢复的数据库无法打开")));
 }
 
 bool DatabaseMaintenance::compact(TFrmData& data) {
-    data.db().close();
-    const bool ok = CompactDbFile(data.databasePath());
-    const bool connected = data.reconnect();
-    return ok && connected;
+    if (!data.connected() || !data.db().isOpen())
+        return false;
+    try {
+        data.db().compact();
+    } catch (const DbError&) {
+        return false;
+    }
+    return true;
 }
 
 bool DatabaseMaintenance::CompactDatabase(TFrmData& data) {
