@@ -57,6 +57,7 @@ private slots:
     void pickerKeyboardAndEmptyList();
     void billTypedWithEnterOnly();
     void gridCommands();
+    void entryPointLeavesMainWindowUsable();
 };
 
 namespace {
@@ -80,10 +81,10 @@ struct Shop {
         db().run(QStringLiteral(
             "insert into tMedicine (MedicineCode, MedicineName, UsualName, MedicineUnit, JiXing, FirstUnits, "
             "Manufacturer, MedicineType, TypeCode, ShortName, Barcode) values "
-            "('YP0001', '阿莫西林胶囊', '阿莫西林', '0.25g*24粒', '胶囊', '盒', '华北制药', '抗生素', '0101', "
-            "'amxljn', '6901234567890'),"
-            "('YP0002', '阿司匹林肠溶片', '阿司匹林', '25mg*100片', '片剂', '瓶', '拜耳', '解热镇痛', '0102', "
-            "'asplcrp', '6909990000012'),"
+            "('YP0001', '阿莫西林胶囊', '阿莫西林', '0.25g*24粒', '胶囊', '盒', '华北制药', '抗生素', "
+            "'0101', 'amxljn', '6901234567890'),"
+            "('YP0002', '阿司匹林肠溶片', '阿司匹林', '25mg*100片', '片剂', '瓶', '拜耳', '解热镇痛', "
+            "'0102', 'asplcrp', '6909990000012'),"
             "('YP0005', '维生素C片', '维生素C', '0.1g*100片', '片剂', '瓶', '东北制药', '维生素', '02', "
             "'wsscp', '6905550000017'),"
             "('YP_10', '50%葡萄糖注射液', '葡萄糖', '20ml', '注射剂', '支', '科伦', '营养', '02', "
@@ -93,7 +94,9 @@ struct Shop {
     }
     ~Shop() { Commands::setRunner({}); }
     Database& db() { return data->db(); }
-    int count(const QString& sql, const QVariantList& values = {}) { return db().scalar(sql, values).toInt(); }
+    int count(const QString& sql, const QVariantList& values = {}) {
+        return db().scalar(sql, values).toInt();
+    }
     void checkTotals() {
         const QStringList differences = StockTotals::check(db());
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
@@ -124,7 +127,9 @@ StockInHeader header(const QString& code = QStringLiteral("RK202612120001")) {
     return h;
 }
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
+QString today() {
+    return QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+}
 
 // Runs work on the next modal dialog once it is shown (from inside its exec()); a dialog the
 // work left open (a failed check returns early) is closed, so the test goes on.
@@ -152,9 +157,13 @@ void typeHere(QWidget* window, const QString& text) {
         QTest::sendKeyEvent(QTest::Click, window->focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-void enter(QWidget* window) { QTest::keyClick(window->focusWidget(), Qt::Key_Return); }
+void enter(QWidget* window) {
+    QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+}
 
-QString focusName(QWidget* window) { return window->focusWidget() ? window->focusWidget()->objectName() : QString(); }
+QString focusName(QWidget* window) {
+    return window->focusWidget() ? window->focusWidget()->objectName() : QString();
+}
 
 // A stock-in window on a new bill, shown offscreen.
 std::unique_ptr<TFrmIn> openWindow() {
@@ -169,6 +178,7 @@ std::unique_ptr<TFrmIn> openWindow() {
 void TestStockIn::typedDates_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored"); // empty: refused
+    // clang-format off
     QTest::newRow("iso") << "2028-11-30" << "2028-11-30";
     QTest::newRow("slashes") << "2028/11/30" << "2028-11-30";
     QTest::newRow("compact") << "20281130" << "2028-11-30";
@@ -182,6 +192,7 @@ void TestStockIn::typedDates_data() {
     QTest::newRow("two-digit year") << "28-11-30" << "";
     QTest::newRow("empty") << "" << "";
     QTest::newRow("letters") << "明年" << "";
+    // clang-format on
 }
 
 void TestStockIn::typedDates() {
@@ -197,6 +208,7 @@ void TestStockIn::lineChecksInOrder_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<bool>("notice");
+    // clang-format off
     QTest::newRow("empty expiry first") << "effect=;made=x;batch=;detail=;number=0" << "有效期录入不合法"
                                         << "EditEffectDate" << false;
     QTest::newRow("expiry month 13") << "effect=2028-13-01" << "有效期录入不合法" << "EditEffectDate" << false;
@@ -217,6 +229,7 @@ void TestStockIn::lineChecksInOrder_data() {
     QTest::newRow("unknown medicine") << "detail=YP9999/已删除" << "药品编码为“YP9999”的药品不存在，请重新选择药品！"
                                       << "EditSelectMedicine" << false;
     QTest::newRow("empty prices are 0") << "stockprice=;saleprice=;vipprice=;percentage=" << "" << "" << false;
+    // clang-format on
 }
 
 void TestStockIn::lineChecksInOrder() {
@@ -268,13 +281,32 @@ void TestStockIn::lineColumnsAmountAndEdit() {
     in.buyer = QStringLiteral("李四");
     in.memo = QStringLiteral("首营");
     QVERIFY(bill.addLine(header(), in).ok());
-    const QStringList expected = {
-        "rkdate=2026-12-12", "supply=北方药业", "pjdate=2026-12-10", "fapiao=FP778", "piaoju=PJ-1",
-        "medicinecode=YP0001", "medicinename=阿莫西林胶囊", "usualname=阿莫西林", "medicineunit=0.25g*24粒",
-        "manufacturer=华北制药", "units=盒", "number=3", "position=A-01", "BatchNo=B2611", "madedate=2026-11-01",
-        "medicinetype=抗生素", "vipprice=2.2", "stockprice=1.25", "saleprice=2.5", "EffectDate=2028-11-30",
-        "Inspector=张三", "Buyer=李四", "Percentage=0", "memo=首营", "billcode=RK202612120001",
-        "stockmoney=3.75"};
+    const QStringList expected = {"rkdate=2026-12-12",
+                                  "supply=北方药业",
+                                  "pjdate=2026-12-10",
+                                  "fapiao=FP778",
+                                  "piaoju=PJ-1",
+                                  "medicinecode=YP0001",
+                                  "medicinename=阿莫西林胶囊",
+                                  "usualname=阿莫西林",
+                                  "medicineunit=0.25g*24粒",
+                                  "manufacturer=华北制药",
+                                  "units=盒",
+                                  "number=3",
+                                  "position=A-01",
+                                  "BatchNo=B2611",
+                                  "madedate=2026-11-01",
+                                  "medicinetype=抗生素",
+                                  "vipprice=2.2",
+                                  "stockprice=1.25",
+                                  "saleprice=2.5",
+                                  "EffectDate=2028-11-30",
+                                  "Inspector=张三",
+                                  "Buyer=李四",
+                                  "Percentage=0",
+                                  "memo=首营",
+                                  "billcode=RK202612120001",
+                                  "stockmoney=3.75"};
     for (const QString& e : expected) {
         const QString field = e.section(QLatin1Char('='), 0, 0);
         QCOMPARE(field + QLatin1Char('=') + lines.text(field), e);
@@ -299,8 +331,9 @@ void TestStockIn::lineColumnsAmountAndEdit() {
 
     const QString code = bill.save(QDate(2026, 12, 12));
     QCOMPARE(code, QStringLiteral("RK202612120001"));
-    QCOMPARE(shop.db().scalar("select stockmoney from tStock where billcode = ? and BatchNo = 'B2612'", {code}),
-             QVariant(qlonglong(50000)));
+    QCOMPARE(
+        shop.db().scalar("select stockmoney from tStock where billcode = ? and BatchNo = 'B2612'", {code}),
+        QVariant(qlonglong(50000)));
     shop.checkTotals();
 }
 
@@ -316,8 +349,9 @@ void TestStockIn::saveDrawsCodeInsideTransaction() {
     StockInLineInput second = goodLine();
     second.medicineDetail = QStringLiteral("YP0005/维生素C片");
     QVERIFY(bill.addLine(header(shown), second).ok());
-    shop.db().run("insert into tStock (billcode, medicinecode, BatchNo, number) values (?, 'YP0002', 'X1', 1)",
-                  {shown});
+    shop.db().run(
+        "insert into tStock (billcode, medicinecode, BatchNo, number) values (?, 'YP0002', 'X1', 1)",
+        {shown});
 
     QCOMPARE(bill.save(QDate(2026, 12, 12)), QStringLiteral("RK202612120002"));
     QCOMPARE(shop.count("select count(*) from tStock where billcode = 'RK202612120002'"), 2);
@@ -342,8 +376,9 @@ void TestStockIn::failedSaveWritesNothingAndKeepsWindow() {
     second.medicineDetail = QStringLiteral("YP0005/维生素C片");
     QVERIFY(bill.addLine(header(w->billCode()), second).ok());
     // The second insert fails as a full disk would.
-    shop.db().run("create temp trigger failSecond before insert on main.tStock when new.medicinecode = 'YP0005' "
-                  "begin select raise(abort, 'database or disk is full'); end");
+    shop.db().run(
+        "create temp trigger failSecond before insert on main.tStock when new.medicinecode = 'YP0005' "
+        "begin select raise(abort, 'database or disk is full'); end");
     QTest::mouseClick(child<QPushButton>(w.get(), "Button6"), Qt::LeftButton);
     QCOMPARE(shop.answers.shown.size(), 1);
     QVERIFY2(shop.answers.texts().first().startsWith("保存出现问题，请联系管理员！\n原因："),
@@ -364,8 +399,10 @@ void TestStockIn::failedSaveWritesNothingAndKeepsWindow() {
 
 void TestStockIn::importFixture_data() {
     QTest::addColumn<QString>("file");
+    // clang-format off
     QTest::newRow("xlsx") << QStringLiteral("stockin-lines.xlsx");
     QTest::newRow("xls") << QStringLiteral("stockin-lines.xls");
+    // clang-format on
 }
 
 void TestStockIn::importFixture() {
@@ -409,12 +446,14 @@ void TestStockIn::importStopsAtBadCell_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("complaint");
+    // clang-format off
     QTest::newRow("quantity letters") << 5 << "十" << "第3行第5列（数量）";
     QTest::newRow("quantity 0") << 5 << "0" << "第3行第5列（数量）";
     QTest::newRow("price two points") << 6 << "1.2.5" << "第3行第6列（进价）";
     QTest::newRow("amount negative") << 7 << "-3" << "第3行第7列（金额）";
     QTest::newRow("expiry month 13") << 9 << "2028-13-01" << "第3行第9列（有效期）";
     QTest::newRow("commission") << 20 << "5%" << "第3行第20列（提成）";
+    // clang-format on
 }
 
 void TestStockIn::importStopsAtBadCell() {
@@ -422,15 +461,17 @@ void TestStockIn::importStopsAtBadCell() {
     QFETCH(QString, value);
     QFETCH(QString, complaint);
     Shop shop;
-    const QStringList captions = {"药品编码", "药品名称", "规格", "单位",   "数量",   "进价",   "金额",
-                                  "批号",     "有效期",   "生产厂家", "发票号", "票据编号", "货位", "生产日期",
-                                  "类别",     "会员价",   "售价",   "验收人", "采购员", "提成",   "备注"};
+    const QStringList captions = {"药品编码", "药品名称", "规格",   "单位",     "数量",   "进价",
+                                  "金额",     "批号",     "有效期", "生产厂家", "发票号", "票据编号",
+                                  "货位",     "生产日期", "类别",   "会员价",   "售价",   "验收人",
+                                  "采购员",   "提成",     "备注"};
     QVector<ExportColumn> columns;
     for (const QString& c : captions)
         columns << ExportColumn{c, ExportColumn::Kind::Text, QString()};
     // Row 2 is good and has no amount (computed); row 3 carries the bad cell.
-    QVector<QVariant> good = {"YP0002", "阿司匹林肠溶片", "25mg*100片", "瓶", "4", "2.5", "", "A1", "2029/6/30",
-                              "拜耳", "", "", "", "20270101", "解热镇痛", "3", "3.5", "", "", "0", ""};
+    QVector<QVariant> good = {
+        "YP0002", "阿司匹林肠溶片", "25mg*100片", "瓶", "4",   "2.5", "", "A1", "2029/6/30", "拜耳", "", "",
+        "",       "20270101",       "解热镇痛",   "3",  "3.5", "",    "", "0",  ""};
     QVector<QVariant> bad = good;
     bad[column - 1] = value;
     const QString path = shop.home.filePath("lines.xlsx");
@@ -473,6 +514,7 @@ void TestStockIn::pickerFilters_data() {
     QTest::addColumn<QString>("jiXing");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QStringList>("codes");
+    // clang-format off
     QTest::newRow("everything") << "" << "" << "" << "" << "" << "" << QStringList{"YP0001", "YP0002", "YP0005", "YP_10"};
     QTest::newRow("search by mnemonic") << "AMX" << "" << "" << "" << "" << "" << QStringList{"YP0001"};
     QTest::newRow("search by barcode") << "690999" << "" << "" << "" << "" << "" << QStringList{"YP0002"};
@@ -486,6 +528,7 @@ void TestStockIn::pickerFilters_data() {
     QTest::newRow("category with children") << "" << "" << "" << "" << "" << "01" << QStringList{"YP0001", "YP0002"};
     QTest::newRow("category and search") << "a" << "" << "" << "" << "" << "0102" << QStringList{"YP0002"};
     QTest::newRow("nothing") << "zzz" << "" << "" << "" << "" << "" << QStringList{};
+    // clang-format on
 }
 
 void TestStockIn::pickerFilters() {
@@ -516,7 +559,8 @@ void TestStockIn::pickerKeyboardAndEmptyList() {
     });
     // Adding a medicine from the picker: stands in for the catalogue's editor.
     Commands::setHandler("AddMedicine", [&shop]() {
-        shop.db().run("insert into tMedicine (MedicineCode, MedicineName, ShortName) values ('YP0100', '阿胶', 'aj')");
+        shop.db().run(
+            "insert into tMedicine (MedicineCode, MedicineName, ShortName) values ('YP0100', '阿胶', 'aj')");
     });
     auto w = openWindow();
     child<QLineEdit>(w.get(), "EditSelectMedicine")->setText("a");
@@ -599,9 +643,11 @@ void TestStockIn::billTypedWithEnterOnly() {
     QCOMPARE(focusName(win), QStringLiteral("EditPiaoJu"));
     enter(win);
     typeHere(win, "6901234");
-    onNextModal([](QWidget* dlg) { QTest::keyClick(dlg->findChild<QLineEdit*>("EditSearch"), Qt::Key_Return); });
+    onNextModal(
+        [](QWidget* dlg) { QTest::keyClick(dlg->findChild<QLineEdit*>("EditSearch"), Qt::Key_Return); });
     enter(win);
-    QCOMPARE(child<QLineEdit>(win, "EditMeidcineDetail")->text().section('/', 0, 0), QStringLiteral("YP0001"));
+    QCOMPARE(child<QLineEdit>(win, "EditMeidcineDetail")->text().section('/', 0, 0),
+             QStringLiteral("YP0001"));
     QCOMPARE(focusName(win), QStringLiteral("EditNumber"));
     typeHere(win, "3x");
     QCOMPARE(child<QLineEdit>(win, "EditNumber")->text(), QStringLiteral("3")); // the letter is not taken
@@ -647,8 +693,9 @@ void TestStockIn::billTypedWithEnterOnly() {
     QTest::mouseClick(child<QPushButton>(win, "Button6"), Qt::LeftButton);
     QCOMPARE(shop.answers.texts().last(), QStringLiteral("保存成功！"));
     QVERIFY(!win->isVisible());
-    QCOMPARE(shop.db().scalar("select group_concat(billcode || '|' || supply || '|' || fapiao || '|' || "
-                              "EffectDate || '|' || madedate || '|' || stockmoney || '|' || position) from tStock")
+    QCOMPARE(shop.db()
+                 .scalar("select group_concat(billcode || '|' || supply || '|' || fapiao || '|' || "
+                         "EffectDate || '|' || madedate || '|' || stockmoney || '|' || position) from tStock")
                  .toString(),
              "RK" + today() + "0001|北方药业|FP9|2028-11-30|2026-11-01|37500|A-01");
     shop.checkTotals();
@@ -715,6 +762,41 @@ void TestStockIn::gridCommands() {
     QTest::mouseClick(child<QPushButton>(win, "BtnExit"), Qt::LeftButton);
     QVERIFY(!win->isVisible());
     QCOMPARE(shop.count("select count(*) from tStock"), 0);
+}
+
+void TestStockIn::entryPointLeavesMainWindowUsable() {
+    Shop shop;
+    QStringList ran;
+    Commands::setRunner([&ran](const QString& name) {
+        ran << name;
+        return true;
+    });
+    int windows = -1;
+    bool modal = true;
+    QString code;
+    QTimer::singleShot(0, [&]() {
+        QWidget* bill = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "FrmIn" && w->isVisible())
+                bill = w;
+        if (!bill)
+            return;
+        code = child<QLabel>(bill, "lblBillCode")->text();
+        modal = QApplication::activeModalWidget() != nullptr;
+        OpenStockIn(nullptr); // a second request brings the open bill forward
+        windows = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            windows += w->objectName() == "FrmIn" && w->isVisible();
+        QTest::mouseClick(child<QPushButton>(bill, "BtnOpenMedicine"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(bill, "BtnExit"), Qt::LeftButton);
+    });
+    OpenStockIn(nullptr);
+    QCOMPARE(code, "RK" + today() + "0001");
+    QVERIFY(!modal);
+    QCOMPARE(windows, 1);
+    QCOMPARE(ran, QStringList{"OpenMedicine"});
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(w->objectName() != "FrmIn");
 }
 
 QTEST_MAIN(TestStockIn)

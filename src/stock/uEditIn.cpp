@@ -86,7 +86,8 @@ TFrmEditIn::TFrmEditIn(StockInBill& bill, QWidget* parent) : QDialog(parent), m_
     LoadLine();
     // The amount follows quantity and price while they are edited.
     connect(edit(QStringLiteral("EditNumber")), &QLineEdit::textChanged, this, &TFrmEditIn::refreshPreview);
-    connect(edit(QStringLiteral("EditStockPrice")), &QLineEdit::textChanged, this, &TFrmEditIn::refreshPreview);
+    connect(edit(QStringLiteral("EditStockPrice")), &QLineEdit::textChanged, this,
+            &TFrmEditIn::refreshPreview);
 }
 
 void TFrmEditIn::refreshPreview() {

@@ -423,7 +423,7 @@ void TFrmIn::ImportFile(const QString& path) {
         if (added < 0)
             MsgError(message);
         else
-            Commands::showStatus(2, tr("导入了%1条入库记录").arg(added));
+            m_status->showMessage(tr("导入了%1条入库记录").arg(added), 8000);
     } catch (const DbError& e) {
         MsgError(e.message());
     }
@@ -500,13 +500,15 @@ void OpenStockIn(QWidget* parent) {
         open->activateWindow();
         return;
     }
-    auto* w = new TFrmIn(parent);
+    QPointer<TFrmIn> w = new TFrmIn(parent);
     w->NewBillFlag = true;
     w->setWindowModality(Qt::NonModal);
     open = w;
     QEventLoop loop;
     QObject::connect(w, &QDialog::finished, &loop, &QEventLoop::quit);
+    // Also when the main window takes the bill window with it.
+    QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
     w->show();
     loop.exec();
-    delete w;
+    delete w.data();
 }
