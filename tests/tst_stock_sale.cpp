@@ -8,12 +8,27 @@
 #include "core/widgets/Commands.h"
 #include "stock/Checkout.h"
 #include "stock/SaleLines.h"
+#include "stock/SplitStock.h"
+#include "stock/uCash.h"
+#include "stock/uDiscount.h"
+#include "stock/uSale.h"
+#include "stock/uSaleChange.h"
+#include "stock/uSelectBatch.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <memory>
 
@@ -30,6 +45,12 @@ private slots:
     void failedCollectionWritesNothingAndKeepsLines();
     void emptySaleRefused();
     void linesOverStockListedPerBatch();
+    void lineDialogChecksAndShowsStock_data();
+    void lineDialogChecksAndShowsStock();
+    void discountDialogAppliesOnceFromTotal();
+    void pickerKeysAndExpiredBatch();
+    void keyboardSaleFromScanToCollection();
+    void splitModeSellsSingleUnits();
 };
 
 namespace {
@@ -102,6 +123,38 @@ Checkout::Request request(double received, int discount = 100, double moling = 0
     r.moling = Currency::fromDouble(moling);
     r.maker = QStringLiteral("收银员");
     return r;
+}
+
+// Runs work on the modal window of that name once it is shown (from inside its exec()); a
+// different window is rejected so that a failing test never hangs.
+void onModal(const QString& name, std::function<void(QWidget*)> work) {
+    QTimer::singleShot(0, [name, work]() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == name) {
+            QPointer<QWidget> alive(modal);
+            work(modal);
+            // A failed check leaves the window open: close it so the test goes on.
+            if (QTest::currentTestFailed() && alive && alive->isVisible())
+                if (auto* dlg = qobject_cast<QDialog*>(modal))
+                    dlg->done(QDialog::Rejected);
+            return;
+        }
+        QTest::qFail(qPrintable(QStringLiteral("expected the window %1").arg(name)), __FILE__, __LINE__);
+        if (auto* dlg = qobject_cast<QDialog*>(modal))
+            dlg->reject();
+    });
+}
+
+template <typename T = QLineEdit> T* child(QWidget* w, const QString& name) {
+    T* c = w->findChild<T*>(name);
+    if (!c)
+        qWarning("no control %s", qPrintable(name));
+    return c;
+}
+
+QString text(QWidget* w, const QString& name) {
+    auto* e = child(w, name);
+    return e ? e->text() : QStringLiteral("<none>");
 }
 
 Currency money(const QString& text) {
@@ -380,6 +433,273 @@ void TestSale::linesOverStockListedPerBatch() {
              qPrintable(over[0]));
     QVERIFY2(over[1].contains(QStringLiteral("拆零")) && over[1].contains(QStringLiteral("库存 0")),
              qPrintable(over[1]));
+}
+
+void TestSale::lineDialogChecksAndShowsStock_data() {
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("error"); // empty when accepted
+    QTest::addColumn<QString>("money");
+    QTest::newRow("3 at 12.5") << "3"
+                               << "12.5"
+                               << ""
+                               << "37.5";
+    QTest::newRow("free of charge") << "1.5"
+                                    << "0"
+                                    << ""
+                                    << "0";
+    QTest::newRow("letters") << "abc"
+                             << "12.5"
+                             << "销售数量"
+                             << "12.5";
+    QTest::newRow("zero") << "0"
+                          << "12.5"
+                          << "销售数量"
+                          << "12.5";
+    QTest::newRow("negative quantity") << "-1"
+                                       << "12.5"
+                                       << "销售数量"
+                                       << "12.5";
+    QTest::newRow("negative price") << "2"
+                                    << "-2"
+                                    << "销售单价"
+                                    << "12.5";
+    QTest::newRow("price letters") << "2"
+                                   << "十元"
+                                   << "销售单价"
+                                   << "12.5";
+}
+
+void TestSale::lineDialogChecksAndShowsStock() {
+    QFETCH(QString, number);
+    QFETCH(QString, price);
+    QFETCH(QString, error);
+    QFETCH(QString, money);
+    Shop shop;
+    shop.stockIn(QStringLiteral("RK1"), QStringLiteral("A001"), QStringLiteral("B1"), 5);
+    SaleLines::openEmpty(shop.data->QrySale);
+    shop.sell(QStringLiteral("RK1"), QStringLiteral("A001"), 1);
+    TFrmSaleChange dlg(shop.data->QrySale);
+    dlg.show();
+    QCOMPARE(text(&dlg, QStringLiteral("EditStockNumber")), QStringLiteral("5.00"));
+    QCOMPARE(text(&dlg, QStringLiteral("EditSupply")), QStringLiteral("供货商甲"));
+    QCOMPARE(text(&dlg, QStringLiteral("EditNumber")), QStringLiteral("1"));
+    child(&dlg, QStringLiteral("EditNumber"))->setText(number);
+    child(&dlg, QStringLiteral("EditPrice"))->setText(price);
+    QTest::mouseClick(child<QPushButton>(&dlg, QStringLiteral("Btn_ok")), Qt::LeftButton);
+    if (error.isEmpty()) {
+        QVERIFY(shop.answers.shown.isEmpty());
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    } else {
+        QCOMPARE(shop.answers.shown.size(), 1);
+        QVERIFY2(shop.answers.shown[0].text.contains(error), qPrintable(shop.answers.shown[0].text));
+        QVERIFY(dlg.isVisible());
+    }
+    QCOMPARE(shop.data->QrySale.currency(QStringLiteral("money")), ::money(money));
+}
+
+void TestSale::discountDialogAppliesOnceFromTotal() {
+    Shop shop;
+    shop.stockIn(QStringLiteral("RK1"), QStringLiteral("A001"), QStringLiteral("B1"), 5);
+    shop.stockIn(QStringLiteral("RK1"), QStringLiteral("A002"), QStringLiteral("B2"), 5,
+                 QStringLiteral("2030-12-31"), 25);
+    SaleLines::openEmpty(shop.data->QrySale);
+    shop.sell(QStringLiteral("RK1"), QStringLiteral("A001"), 1);
+    shop.sell(QStringLiteral("RK1"), QStringLiteral("A002"), 1);
+    TFrmCash cash(shop.data->QrySale, QStringLiteral("XS-provisional"));
+    cash.show();
+    QCOMPARE(text(&cash, QStringLiteral("EditTotalMoney")), QStringLiteral("37.5"));
+    child(&cash, QStringLiteral("EditMoney"))->setText(QStringLiteral("50"));
+    QCOMPARE(text(&cash, QStringLiteral("EditZhaoLing")), QStringLiteral("12.5"));
+
+    onModal(QStringLiteral("FrmDiscount"), [](QWidget* d) {
+        auto* dlg = static_cast<TFrmDiscount*>(d);
+        QCOMPARE(text(d, QStringLiteral("EditTotalMoney")), QStringLiteral("37.5"));
+        child(d, QStringLiteral("EditDiscount"))->setText(QStringLiteral("90"));
+        dlg->EditDiscountExit();
+        dlg->EditDiscountExit();
+        QCOMPARE(text(d, QStringLiteral("EditMoney")), QStringLiteral("33.75"));
+        child(d, QStringLiteral("EditMoling"))->setText(QStringLiteral("0.75"));
+        dlg->EditMolingExit();
+        dlg->EditMolingExit();
+        QCOMPARE(text(d, QStringLiteral("EditMoney")), QStringLiteral("33"));
+        QTest::mouseClick(child<QPushButton>(d, QStringLiteral("Btn_ok")), Qt::LeftButton);
+    });
+    QTest::keyClick(child(&cash, QStringLiteral("EditMoney")), Qt::Key_F10);
+    QCOMPARE(text(&cash, QStringLiteral("EditTotalMoney")), QStringLiteral("33"));
+    QCOMPARE(text(&cash, QStringLiteral("EditMoney")), QStringLiteral("50"));
+    QCOMPARE(text(&cash, QStringLiteral("EditZhaoLing")), QStringLiteral("17"));
+    QCOMPARE(cash.DiscountText, QStringLiteral("90"));
+    QCOMPARE(cash.MolingText, QStringLiteral("0.75"));
+
+    // A rounding-off above the discounted total is refused and nothing is handed back.
+    onModal(QStringLiteral("FrmDiscount"), [](QWidget* d) {
+        QCOMPARE(text(d, QStringLiteral("EditDiscount")), QStringLiteral("90"));
+        child(d, QStringLiteral("EditMoling"))->setText(QStringLiteral("40"));
+        QTest::mouseClick(child<QPushButton>(d, QStringLiteral("Btn_ok")), Qt::LeftButton);
+        QVERIFY(d->isVisible());
+        QTest::mouseClick(child<QPushButton>(d, QStringLiteral("BtnCancel")), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QPushButton>(&cash, QStringLiteral("BtnDiscount")), Qt::LeftButton);
+    QVERIFY(shop.answers.texts().join(QString()).contains(QStringLiteral("抹零")));
+    QCOMPARE(text(&cash, QStringLiteral("EditTotalMoney")), QStringLiteral("33"));
+}
+
+void TestSale::pickerKeysAndExpiredBatch() {
+    Shop shop;
+    shop.stockIn(QStringLiteral("RK1"), QStringLiteral("A002"), QStringLiteral("OLD"), 4,
+                 QStringLiteral("2020-01-01"));
+    shop.stockIn(QStringLiteral("RK1"), QStringLiteral("A002"), QStringLiteral("GOOD"), 4,
+                 QStringLiteral("2031-01-01"));
+    TFrmSale sale;
+    sale.show();
+    TFrmSelectBatch picker(&sale);
+    picker.Caller = QStringLiteral("FrmSale");
+    picker.FilterText = QStringLiteral("A002");
+    picker.show();
+    // The batch to sell first is the unexpired one.
+    QCOMPARE(picker.query().text(QStringLiteral("BatchNo")), QStringLiteral("GOOD"));
+    QLineEdit* filter = child(&picker, QStringLiteral("EditFilter"));
+    QVERIFY(!picker.stockPriceShown());
+    QTest::keyClick(filter, Qt::Key_F5);
+    QVERIFY(picker.stockPriceShown());
+    QCOMPARE(text(&picker, QStringLiteral("EditSupply")), QStringLiteral("供货商甲"));
+    QTest::keyClick(filter, Qt::Key_F5);
+    QVERIFY(!picker.stockPriceShown());
+
+    QTest::keyClick(filter, Qt::Key_Up);
+    QCOMPARE(picker.query().text(QStringLiteral("BatchNo")), QStringLiteral("OLD"));
+    shop.answers.queue(Msg::IdNo);
+    QTest::keyClick(filter, Qt::Key_Return);
+    QCOMPARE(shop.answers.shown.size(), 1);
+    QCOMPARE(shop.answers.shown[0].text,
+             QStringLiteral("该批号已过期（有效期至 2020-01-01），确定要销售吗？"));
+    QVERIFY(shop.answers.shown[0].flags & 0x100); // No is the default
+    QCOMPARE(shop.data->QrySale.recordCount(), 0);
+    QVERIFY(picker.isVisible());
+    QTest::keyClick(filter, Qt::Key_Return); // answered Yes
+    QCOMPARE(shop.data->QrySale.recordCount(), 1);
+    QCOMPARE(shop.data->QrySale.text(QStringLiteral("batchno")), QStringLiteral("OLD"));
+    QCOMPARE(shop.data->QrySale.text(QStringLiteral("isflag")), QStringLiteral("整"));
+    QCOMPARE(text(&sale, QStringLiteral("EditMeidcineDetail")), QStringLiteral("A002/药品A002/10片/盒/药厂"));
+    QCOMPARE(text(&sale, QStringLiteral("EditSalePrice")), QStringLiteral("12.50"));
+    QCOMPARE(picker.result(), int(QDialog::Accepted));
+}
+
+void TestSale::keyboardSaleFromScanToCollection() {
+    Shop shop;
+    const QString stem = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    shop.stockIn(QStringLiteral("RK1"), QStringLiteral("A001"), QStringLiteral("LATE"), 5,
+                 QStringLiteral("2031-06-30"));
+    shop.stockIn(QStringLiteral("RK1"), QStringLiteral("A001"), QStringLiteral("SOON"), 5,
+                 QStringLiteral("2030-06-30"));
+    shop.stockIn(QStringLiteral("RK2"), QStringLiteral("A001"), QStringLiteral("GONE"), 0,
+                 QStringLiteral("2029-06-30"));
+    shop.stockIn(QStringLiteral("RK1"), QStringLiteral("A0011"), QStringLiteral("X"), 5);
+    bool reachedCheckout = false;
+
+    onModal(QStringLiteral("FrmSale"), [&](QWidget* sale) {
+        QLineEdit* box = child(sale, QStringLiteral("EditSelectMedicine"));
+        QCOMPARE(sale->focusWidget(), box);
+        QCOMPARE(child<QLabel>(sale, QStringLiteral("lblBillCode"))->text(),
+                 QStringLiteral("XS") + stem + "0001");
+        QCOMPARE(child<QLabel>(sale, QStringLiteral("PanelFlag"))->text(), QStringLiteral("整盒"));
+        // The scanner types the barcode and Enter; Enter again takes the batch offered.
+        QTest::keyClicks(box, QStringLiteral("69A001"));
+        onModal(QStringLiteral("FrmSelectBatch"), [](QWidget* picker) {
+            auto* p = static_cast<TFrmSelectBatch*>(picker);
+            QCOMPARE(p->query().recordCount(), 2); // that medicine only, sold-out batch left out
+            QCOMPARE(p->query().text(QStringLiteral("BatchNo")), QStringLiteral("SOON"));
+            QTest::keyClick(child(picker, QStringLiteral("EditFilter")), Qt::Key_Return);
+        });
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(shop.data->QrySale.recordCount(), 1);
+        QCOMPARE(shop.data->QrySale.text(QStringLiteral("batchno")), QStringLiteral("SOON"));
+        QCOMPARE(sale->focusWidget(), box);
+        QCOMPARE(box->text(), QString());
+
+        // A second line by part of the name, then Delete removes it.
+        QTest::keyClicks(box, QStringLiteral("A0011"));
+        onModal(QStringLiteral("FrmSelectBatch"), [](QWidget* picker) {
+            QTest::keyClick(child(picker, QStringLiteral("EditFilter")), Qt::Key_Return);
+        });
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(shop.data->QrySale.recordCount(), 2);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QCOMPARE(shop.data->QrySale.recordCount(), 1);
+
+        // F2 changes the line: 2 packs.
+        onModal(QStringLiteral("FrmSaleChange"), [](QWidget* dlg) {
+            auto* number = child(dlg, QStringLiteral("EditNumber"));
+            number->selectAll();
+            QTest::keyClicks(number, QStringLiteral("2"));
+            QTest::keyClick(number, Qt::Key_Return);
+        });
+        QTest::keyClick(box, Qt::Key_F2);
+        QCOMPARE(shop.data->QrySale.currency(QStringLiteral("money")), money(QStringLiteral("25")));
+
+        // F10, then Enter collects; the receipt preview closes with Enter.
+        onModal(QStringLiteral("FrmCash"), [&](QWidget* cash) {
+            reachedCheckout = true;
+            QCOMPARE(text(cash, QStringLiteral("EditTotalMoney")), QStringLiteral("25"));
+            QVERIFY(child<QCheckBox>(cash, QStringLiteral("CheckBox1"))->isChecked());
+            QTimer::singleShot(0, []() {
+                QWidget* preview = QApplication::activeModalWidget();
+                QVERIFY(preview && preview->inherits("TFrmPreview"));
+                QTest::keyClick(preview, Qt::Key_Return);
+            });
+            QTest::keyClick(child(cash, QStringLiteral("EditMoney")), Qt::Key_Return);
+        });
+        QTest::keyClick(box, Qt::Key_F10);
+    });
+    OpenSale(nullptr);
+
+    QVERIFY(reachedCheckout);
+    QVERIFY2(shop.answers.texts().contains(QStringLiteral("收款成功")),
+             qPrintable(shop.answers.texts().join("|")));
+    QCOMPARE(
+        shop.count(QStringLiteral(
+                       "select count(*) from tSale where billcode = ? and batchno = 'SOON' and number = 2"),
+                   {QStringLiteral("XS") + stem + "0001"}),
+        1);
+    QCOMPARE(
+        shop.count(QStringLiteral("select count(*) from tCash where billcode = ? and totalmoney = 250000"),
+                   {QStringLiteral("XS") + stem + "0001"}),
+        1);
+    shop.checkTotals();
+}
+
+void TestSale::splitModeSellsSingleUnits() {
+    Shop shop;
+    shop.stockIn(QStringLiteral("RK1"), QStringLiteral("A001"), QStringLiteral("B1"), 3);
+    const qint64 line = shop.db().scalar(QStringLiteral("select id from tStock")).toLongLong();
+    QCOMPARE(SplitStock::openPack(shop.db(), line), SplitStock::OpenResult::Opened);
+    TFrmSale sale;
+    sale.show();
+    auto* flag = child<QLabel>(&sale, QStringLiteral("PanelFlag"));
+    QCOMPARE(flag->text(), QStringLiteral("整盒"));
+    sale.findChild<QAction*>(QStringLiteral("ChangeFlag"))->trigger();
+    QVERIFY(sale.SplitMode);
+    QCOMPARE(flag->text(), QStringLiteral("拆零"));
+
+    onModal(QStringLiteral("FrmChaiLing"), [](QWidget* picker) {
+        QTest::mouseClick(child<QPushButton>(picker, QStringLiteral("BtnSelect")), Qt::LeftButton);
+    });
+    QTest::keyClick(child(&sale, QStringLiteral("EditSelectMedicine")), Qt::Key_Return);
+    DataSet& lines = shop.data->QrySale;
+    QCOMPARE(lines.recordCount(), 1);
+    QVERIFY(lines.toBool(QStringLiteral("flag")));
+    QCOMPARE(lines.text(QStringLiteral("isflag")), QStringLiteral("零"));
+    QCOMPARE(lines.text(QStringLiteral("units")), QStringLiteral("片"));
+    QVERIFY(lines.text(QStringLiteral("Stockbill")).isEmpty());
+    QCOMPARE(lines.currency(QStringLiteral("price")), money(QStringLiteral("1.25")));
+    QCOMPARE(text(&sale, QStringLiteral("EditSalePrice")), QStringLiteral("1.25"));
+
+    const Checkout::Result r = Checkout::collect(shop.db(), lines, request(2));
+    QCOMPARE(shop.db().scalar(QStringLiteral("select clnumber from vDepotChaiLing")).toDouble(), 9.0);
+    QCOMPARE(shop.db().scalar(QStringLiteral("select tnum from vDepot")).toDouble(), 2.0);
+    QVERIFY(!r.cashCode.isEmpty());
+    shop.checkTotals();
 }
 
 QTEST_MAIN(TestSale)

@@ -10,7 +10,9 @@
 #include "reports/engine/widgets/uPreview.h"
 
 #include <QDir>
-#include <QShortcut>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
 #include "sheet/SheetWriter.h"
 
 namespace {
@@ -18,6 +20,29 @@ namespace {
 QWidget* parentOr(QWidget* parent) {
     return parent ? parent : Commands::mainWindow();
 }
+
+// Closes a dialog when Enter is pressed anywhere inside it.
+class CloseOnEnter : public QObject {
+public:
+    explicit CloseOnEnter(QDialog* dialog) : m_dialog(dialog) { qApp->installEventFilter(this); }
+    ~CloseOnEnter() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* w = qobject_cast<QWidget*>(watched);
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && w && w->window() == m_dialog) {
+            m_dialog->accept();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QDialog* m_dialog;
+};
 
 } // namespace
 
@@ -51,10 +76,7 @@ void PrintListReport(const QString& reportName, QWidget* parent) {
 void PrintSaleReceipt(Currency amountDue, QWidget* parent) {
     TFrmPreview preview(ReportCenter::instance().prepareBill(amountDue), parentOr(parent));
     // At the till the receipt is closed from the keyboard: Esc (the dialog's own) or Enter.
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* close = new QShortcut(QKeySequence(key), &preview);
-        QObject::connect(close, &QShortcut::activated, &preview, &QDialog::accept);
-    }
+    CloseOnEnter closer(&preview);
     preview.exec();
 }
 
