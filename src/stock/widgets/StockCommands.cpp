@@ -1,6 +1,7 @@
 #include "stock/widgets/StockCommands.h"
 
 #include "core/widgets/Commands.h"
+#include "stock/uChaiLing.h"
 #include "stock/uIn.h"
 #include "stock/uSale.h"
 
@@ -8,4 +9,5 @@ void RegisterStockCommands() {
     using Commands::setHandler;
     setHandler(QStringLiteral("SetStock"), [] { OpenStockIn(Commands::mainWindow()); });
     setHandler(QStringLiteral("SetSale"), [] { OpenSale(Commands::mainWindow()); });
+    setHandler(QStringLiteral("SetChaiLing"), [] { OpenSplitStock(Commands::mainWindow()); });
 }
