@@ -9,6 +9,7 @@
 #include "stock/SaleLines.h"
 #include "stock/SplitStock.h"
 #include "stock/uChaiLing.h"
+#include "stock/widgets/BatchRowStyle.h"
 #include "core/Schema.h"
 #include "core/widgets/DataGrid.h"
 #include "core/DataSetModel.h"
@@ -54,6 +55,8 @@ private slots:
     void exactCodePreselectsFirstToExpire();
     void expiryState_data();
     void expiryState();
+    void batchRowColours_data();
+    void batchRowColours();
     void splitWindowOpensAPackAndHandsAUnitToTheTill();
 };
 
@@ -579,6 +582,42 @@ void TestStockSplit::expiryState() {
     QFETCH(QString, effect);
     QFETCH(int, state);
     QCOMPARE(int(BatchList::expiryState(effect, QDate(2027, 6, 1), 180)), state);
+}
+
+void TestStockSplit::batchRowColours_data() {
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<double>("tnum");
+    QTest::addColumn<QString>("background"); // of every cell of the row
+    QTest::addColumn<bool>("redFigures");    // of the stock on hand
+    // Today is 2027-06-01, alarm 30 days.
+    QTest::newRow("expired") << "2027-05-31" << 3.0 << "#ff9696" << false;
+    QTest::newRow("expiring") << "2027-07-01" << 3.0 << "#ffd778" << false;
+    QTest::newRow("normal") << "2027-07-02" << 3.0 << "" << false;
+    QTest::newRow("normal, oversold") << "2030-01-01" << -2.0 << "" << true;
+    QTest::newRow("expired, oversold") << "2020-01-01" << -0.5 << "#ff9696" << true;
+    QTest::newRow("sold out") << "" << 0.0 << "" << false;
+}
+
+void TestStockSplit::batchRowColours() {
+    QFETCH(QString, effect);
+    QFETCH(double, tnum);
+    QFETCH(QString, background);
+    QFETCH(bool, redFigures);
+    DataSet ds;
+    ds.openStatic({QStringLiteral("medicinename"), QStringLiteral("EffectDate"), QStringLiteral("tnum")},
+                  {DataSet::Kind::Text, DataSet::Kind::Text, DataSet::Kind::Real});
+    ds.append();
+    ds.setValue(QStringLiteral("EffectDate"), effect);
+    ds.setValue(QStringLiteral("tnum"), tnum);
+    ds.post();
+    const BatchRowStyle style(30, QDate(2027, 6, 1));
+    for (const QString& field : {QStringLiteral("medicinename"), QStringLiteral("tnum")}) {
+        const QVariant bg = style(ds, 0, field, Qt::BackgroundRole);
+        QCOMPARE(bg.isValid() ? bg.value<QBrush>().color().name() : QString(), background);
+    }
+    const QVariant fg = style(ds, 0, QStringLiteral("TNUM"), Qt::ForegroundRole);
+    QCOMPARE(fg.isValid() && fg.value<QBrush>().color() == QColor(Qt::red), redFigures);
+    QVERIFY(!style(ds, 0, QStringLiteral("medicinename"), Qt::ForegroundRole).isValid());
 }
 
 // The window as the pharmacist works it: parameters refused and set, one pack opened, a unit
