@@ -689,6 +689,17 @@ void TestStockIn::billTypedWithEnterOnly() {
     QTest::mouseClick(child<QPushButton>(win, "Button5"), Qt::LeftButton);
     QCOMPARE(shop.answers.texts(), QStringList{"有效期录入不合法"});
     QCOMPARE(focusName(win), QStringLiteral("EditEffectDate"));
+    child<QLineEdit>(win, "EditEffectDate")->setText("2028-11-30");
+    child<QLineEdit>(win, "EditMadeDate")->setText("2026-11-01");
+    QTest::mouseClick(child<QPushButton>(win, "Button5"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(win, "lblNotice")->text(), QStringLiteral("请输入批号！"));
+    QCOMPARE(shop.answers.shown.size(), 1); // no box for the batch number
+    QCOMPARE(focusName(win), QStringLiteral("EditBatchNo"));
+    child<QLineEdit>(win, "EditBatchNo")->setText("B2");
+    QTest::mouseClick(child<QPushButton>(win, "Button5"), Qt::LeftButton);
+    QCOMPARE(shop.answers.texts().last(), QStringLiteral("请选择药品！"));
+    QCOMPARE(child<QLabel>(win, "lblNotice")->text(), QString());
+    QCOMPARE(shop.data->QryStock.recordCount(), 1);
 
     QTest::mouseClick(child<QPushButton>(win, "Button6"), Qt::LeftButton);
     QCOMPARE(shop.answers.texts().last(), QStringLiteral("保存成功！"));

@@ -363,9 +363,9 @@ void TFrmIn::Button5Click() {
     try {
         const StockInCheck c = m_bill->addLine(header, in);
         if (!c.ok()) {
-            if (c.notice)
-                m_notice->setText(c.text);
-            else
+            // The notice speaks of the batch number only while that is what is missing.
+            m_notice->setText(c.notice ? c.text : QString());
+            if (!c.notice)
                 MsgInfo(c.text);
             focusControl(c.focus);
             return;
