@@ -30,6 +30,7 @@ private slots:
     void lineAmount_data();
     void lineAmount();
     void iniMatchesWithoutCase();
+    void twoInstancesWriteDifferentIniKeys();
     void textWithQuotesTravelsBound();
 };
 
@@ -329,6 +330,19 @@ void TestDataSet::iniMatchesWithoutCase() {
     // Spelling and order kept: the key stays in its section as first written.
     QVERIFY(text.startsWith(QStringLiteral("; settings\n[Config]\nshowexpiry=1\nDBConn=\n")));
     QVERIFY(text.contains(QStringLiteral("[login]\nUsername=2")));
+}
+
+void TestDataSet::twoInstancesWriteDifferentIniKeys() {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("Config.ini"));
+    IniFile first(path), second(path); // both read the file before either writes
+    QVERIFY(first.writeString(QStringLiteral("config"), QStringLiteral("showexpiry"), QStringLiteral("1")));
+    QVERIFY(second.writeString(QStringLiteral("login"), QStringLiteral("Username"), QStringLiteral("Admin")));
+    QVERIFY(first.writeString(QStringLiteral("Other"), QStringLiteral("MedicineCode"), QStringLiteral("1")));
+    IniFile third(path);
+    QCOMPARE(third.readString(QStringLiteral("config"), QStringLiteral("showexpiry")), QStringLiteral("1"));
+    QCOMPARE(third.readString(QStringLiteral("login"), QStringLiteral("Username")), QStringLiteral("Admin"));
+    QCOMPARE(third.readString(QStringLiteral("other"), QStringLiteral("medicinecode")), QStringLiteral("1"));
 }
 
 void TestDataSet::textWithQuotesTravelsBound() {

@@ -64,6 +64,9 @@ int IniFile::readInteger(const QString& section, const QString& key, int def) co
 bool IniFile::hasKey(const QString& section, const QString& key) const { return find(section, key) >= 0; }
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    // Another instance of the program may have written other keys since this one read the
+    // file: change this key in the file as it is now.
+    reload();
     const int i = find(section, key);
     if (i >= 0) {
         Line& l = m_lines[i];

@@ -15,7 +15,8 @@ public:
     QString readString(const QString& section, const QString& key, const QString& def = QString()) const;
     int readInteger(const QString& section, const QString& key, int def) const;
     bool hasKey(const QString& section, const QString& key) const;
-    // Return false when the file cannot be written.
+    // Each write reads the file again and changes only its key, so two instances of the
+    // program writing different keys keep both. Return false when the file cannot be written.
     bool writeString(const QString& section, const QString& key, const QString& value);
     bool writeInteger(const QString& section, const QString& key, int value);
     void reload();
