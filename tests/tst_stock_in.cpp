@@ -10,7 +10,7 @@
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/TypeTree.h"
 #include "sheet/SheetWriter.h"
-#include "stock/MedicinePicker.h"
+#include "stock/MedicinePickerFilter.h"
 #include "stock/StockInBill.h"
 #include "stock/StockInImport.h"
 #include "stock/TypedDate.h"

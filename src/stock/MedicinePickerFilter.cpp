@@ -1,4 +1,4 @@
-#include "stock/MedicinePicker.h"
+#include "stock/MedicinePickerFilter.h"
 
 #include "core/CategoryCodes.h"
 #include "core/DataSet.h"

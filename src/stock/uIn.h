@@ -52,7 +52,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildHeader(class QGridLayout* grid);
     void refreshPreview();
     void focusControl(const QString& name);
 

@@ -8,7 +8,7 @@
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/TypeTree.h"
 #include "core/widgets/WidgetRoutines.h"
-#include "stock/MedicinePicker.h"
+#include "stock/MedicinePickerFilter.h"
 #include "stock/StockInBill.h"
 
 #include <QApplication>
