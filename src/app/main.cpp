@@ -1,8 +1,7 @@
 #include "shell/uStartup.h"
-
-#include <QApplication>
+#include "shell/widgets/GuardedApplication.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     return RunStartup(ParseStartOptions(QCoreApplication::arguments()));
 }
