@@ -80,18 +80,22 @@ OpenResult openPack(Database& db, qint64 stockLineId) {
                 {stockLineId});
     if (!line.next())
         return OpenResult::NoStock;
-    const QString code = line.value(0).toString();
-    const QString batch = line.value(6).toString();
+    QVariantList v;
+    for (int i = 0; i < 13; ++i)
+        v << line.value(i);
+    line.finish(); // no statement left open while the transaction writes
+    const QString code = v.value(0).toString();
+    const QString batch = v.value(6).toString();
     const double onHand =
         db.scalar(QStringLiteral("select total(tnum) from vDepot where medicinecode = ? and BatchNo = ?"),
                   {code, batch})
             .toDouble();
     if (onHand < 1)
         return OpenResult::NoStock;
-    const double units = line.value(12).toDouble();
+    const double units = v.value(12).toDouble();
     const int n = int(units);
-    if (n <= 0 || double(n) != units || line.value(10).toString().trimmed().isEmpty() ||
-        line.value(11).toString().trimmed().isEmpty())
+    if (n <= 0 || double(n) != units || v.value(10).toString().trimmed().isEmpty() ||
+        v.value(11).toString().trimmed().isEmpty())
         return OpenResult::NoParams;
 
     const int raised =
@@ -100,14 +104,14 @@ OpenResult openPack(Database& db, qint64 stockLineId) {
                {double(n), code, batch});
     if (raised == 0) {
         auto price = [&](int col) {
-            return unitPrice(Currency::fromRaw(line.value(col).toLongLong()), n).raw();
+            return unitPrice(Currency::fromRaw(v.value(col).toLongLong()), n).raw();
         };
         db.run(QStringLiteral(
                    "insert into tChailing (medicinecode, medicinename, medicineunit, manufacturer, position,"
                    " effectdate, batchno, stockprice, saleprice, vipprice, clunit, clnumber, clunits, number)"
                    " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-               {code, line.value(1), line.value(2), line.value(3), line.value(4), line.value(5), batch,
-                price(7), price(8), price(9), line.value(10), double(n), line.value(11)});
+               {code, v.value(1), v.value(2), v.value(3), v.value(4), v.value(5), batch,
+                price(7), price(8), price(9), v.value(10), double(n), v.value(11)});
     } else if (raised != 1) {
         throw DbError(QObject::tr("拆零记录重复：%1 / %2").arg(code, batch));
     }
