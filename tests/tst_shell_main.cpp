@@ -116,6 +116,7 @@ private slots:
     void menusAndToolbar();
     void gatingThroughEveryControl();
     void operatorWithoutRow();
+    void restoredDatabaseIsReadAgain();
     void expiryAlarmAtStart_data();
     void expiryAlarmAtStart();
     void quickDateMenu();
@@ -231,6 +232,29 @@ void TestShellMain::operatorWithoutRow() {
     // The frame's own commands are named by no catalogue row and stay available.
     for (QAction* a : shop.main->frameActions())
         QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+}
+
+void TestShellMain::restoredDatabaseIsReadAgain() {
+    Shop shop(QStringLiteral("|SetSale"));
+    shop.login();
+    QVERIFY(shop.main->action(QStringLiteral("SetSale"))->isEnabled());
+    // What a restore brings: other permissions and settings, then a file without this operator.
+    Database& db = shop.data->db();
+    db.run(QStringLiteral("UPDATE tAdmin SET authority = '|SetStock' WHERE username = 'Clerk'"));
+    db.run(QStringLiteral("UPDATE tSoftInfo SET SoftName = '新药房', Version = ''"));
+    Commands::databaseReplaced();
+    QVERIFY(shop.main->action(QStringLiteral("SetStock"))->isEnabled());
+    QVERIFY(!shop.main->action(QStringLiteral("SetSale"))->isEnabled());
+    QCOMPARE(shop.main->windowTitle(), QStringLiteral("新药房"));
+
+    db.run(QStringLiteral("DELETE FROM tAdmin WHERE username = 'Clerk'"));
+    ScriptedAnswers answers;
+    answers.queue(Msg::IdNo);
+    Commands::databaseReplaced();
+    QCOMPARE(answers.shown.size(), 1);
+    QVERIFY(answers.texts().at(0).contains(QStringLiteral("Clerk")));
+    for (QAction* a : shop.main->actionList())
+        QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
 }
 
 void TestShellMain::expiryAlarmAtStart_data() {

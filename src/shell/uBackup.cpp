@@ -197,9 +197,10 @@ void TFrmBackup::Btn_restoreClick() {
     // The open list windows read the database; they go before it is replaced.
     Commands::closeChildWindows();
     QString error, safety;
-    if (DatabaseMaintenance::restore(*FrmData, file, &error, &safety))
+    if (DatabaseMaintenance::restore(*FrmData, file, &error, &safety)) {
         MsgBox(tr("数据恢复成功!原数据库已另存为:") + safety, Msg::Ok | Msg::IconInformation, tr("成功"));
-    else
+        Commands::databaseReplaced();
+    } else
         MsgBox(error, Msg::Ok | Msg::IconWarning, tr("警告"));
     refreshFiles();
 }

@@ -78,6 +78,10 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(th
         if (self)
             self->setPanelText(panel, text);
     });
+    Commands::setDatabaseReplacedSink([self] {
+        if (self)
+            self->databaseReplaced();
+    });
     DateTarget::setMenuPopup([self](QWidget* over, const QPoint& pos) {
         if (!self)
             return;
@@ -101,6 +105,7 @@ TFrmMain::~TFrmMain() {
         Commands::setMdiArea(nullptr);
         Commands::setMainWindow(nullptr);
         Commands::setStatusSink(nullptr);
+        Commands::setDatabaseReplacedSink(nullptr);
         DateTarget::setMenuPopup(nullptr);
     }
 }
@@ -286,6 +291,31 @@ void TFrmMain::FormShow() {
         }
     }
     Timer1->start();
+}
+
+void TFrmMain::databaseReplaced() {
+    if (!FrmData || !FrmData->connected())
+        return;
+    // The restored file has its own operators: the one logged in may not be among them.
+    bool known = false;
+    try {
+        known = FrmData->db()
+                    .scalar(QStringLiteral("SELECT count(*) FROM tAdmin WHERE tablename = 'user' AND username = ?"),
+                            {OperatorName})
+                    .toInt() > 0;
+    } catch (const DbError&) {
+    }
+    if (!known) {
+        for (QAction* a : ActionList1)
+            a->setEnabled(false);
+        // Nothing runs under a name the database does not know; a new login is offered.
+        if (MsgAsk(tr("恢复的数据库中没有操作员\"%1\"，需要重新登录。现在重新登录吗？").arg(OperatorName)))
+            relogin();
+        return;
+    }
+    // Permissions, settings and the company as the restored file has them.
+    FormShow();
+    Timer1->stop();
 }
 
 void TFrmMain::ApplyPermissions() {

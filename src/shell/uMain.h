@@ -45,6 +45,8 @@ public:
     // Enables each action the permission catalogue names exactly when the operator's
     // permission string grants it; actions the catalogue does not name keep their state.
     void ApplyPermissions();
+    // Reads operators, permissions, settings and the company again after a restore.
+    void databaseReplaced();
     // The start page as a maximised single-instance child.
     void showNav();
     // Fills the registered date target with the range of a quick date-range entry.

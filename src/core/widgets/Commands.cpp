@@ -14,6 +14,7 @@ struct State {
     QPointer<QWidget> main;
     QString operatorName;
     std::function<void(int, const QString&)> status;
+    std::function<void()> replaced;
 };
 
 State& state() {
@@ -60,6 +61,13 @@ void setStatusSink(std::function<void(int, const QString&)> sink) { state().stat
 void showStatus(int panel, const QString& text) {
     if (state().status)
         state().status(panel, text);
+}
+
+void setDatabaseReplacedSink(std::function<void()> sink) { state().replaced = std::move(sink); }
+
+void databaseReplaced() {
+    if (state().replaced)
+        state().replaced();
 }
 
 } // namespace Commands

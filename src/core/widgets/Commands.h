@@ -37,4 +37,9 @@ QString operatorName();
 // Text of one of the main window's three status panels (0..2).
 void setStatusSink(std::function<void(int, const QString&)> sink);
 void showStatus(int panel, const QString& text);
+
+// After a restore the database holds other operators, permissions and settings: the main
+// window reads them again (set by the main window, called by the restore).
+void setDatabaseReplacedSink(std::function<void()> sink);
+void databaseReplaced();
 } // namespace Commands
