@@ -6,6 +6,10 @@
 #include "core/StockTotals.h"
 #include "core/UData.h"
 #include "core/widgets/Commands.h"
+#include "reports/ReportCenter.h"
+#include "reports/engine/ReportBand.h"
+#include "reports/engine/ReportMemo.h"
+#include "reports/engine/ReportPage.h"
 #include "stock/Checkout.h"
 #include "stock/SaleLines.h"
 #include "stock/SplitStock.h"
@@ -51,6 +55,7 @@ private slots:
     void pickerKeysAndExpiredBatch();
     void keyboardSaleFromScanToCollection();
     void splitModeSellsSingleUnits();
+    void receiptCapitalsAndDecimals();
 };
 
 namespace {
@@ -700,6 +705,22 @@ void TestSale::splitModeSellsSingleUnits() {
     QCOMPARE(shop.db().scalar(QStringLiteral("select tnum from vDepot")).toDouble(), 2.0);
     QVERIFY(!r.cashCode.isEmpty());
     shop.checkTotals();
+}
+
+void TestSale::receiptCapitalsAndDecimals() {
+    Shop shop;
+    shop.db().run(QStringLiteral("update tSoftInfo set DotPrice = 3, DotMoney = 1"));
+    Report* bill = ReportCenter::instance().prepareBill(money(QStringLiteral("33.05")));
+    QCOMPARE(bill->findMemo(QStringLiteral("mbig"))->text(), QStringLiteral("合计：人民币叁拾叁元零伍分"));
+    QMap<QString, QString> formats;
+    for (int p = 0; p < bill->pageCount(); ++p)
+        for (int b = 0; b < bill->page(p)->bandCount(); ++b)
+            for (int o = 0; o < bill->page(p)->band(b)->objectCount(); ++o)
+                if (auto* memo = dynamic_cast<ReportMemo*>(bill->page(p)->band(b)->object(o)))
+                    formats.insert(memo->text(), memo->displayFormat());
+    QCOMPARE(formats.value(QStringLiteral("[Bill.\"price\"]")), QStringLiteral("0.000"));
+    QCOMPARE(formats.value(QStringLiteral("[Bill.\"money\"]")), QStringLiteral("0.0"));
+    QCOMPARE(formats.value(QStringLiteral("[SUM(<Bill.\"money\">,MasterData1)]")), QStringLiteral("0.0"));
 }
 
 QTEST_MAIN(TestSale)

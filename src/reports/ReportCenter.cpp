@@ -1,12 +1,17 @@
 #include "reports/ReportCenter.h"
 
 #include "core/Routines.h"
+#include "core/DbError.h"
 #include "core/UData.h"
 #include "reports/DataSetReportSource.h"
 #include "reports/engine/BuiltInLayouts.h"
+#include "reports/engine/ReportPage.h"
+#include "reports/engine/ReportMemo.h"
+#include "reports/engine/ReportBand.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 ReportCenter& ReportCenter::instance() {
     static ReportCenter center;
@@ -111,5 +116,34 @@ Report* ReportCenter::prepareList(const QString& name) {
 Report* ReportCenter::prepareBill(Currency amountDue) {
     m_bill.setMemoText(QStringLiteral("MTitle"), companyName());
     m_bill.setMemoText(QStringLiteral("mbig"), QStringLiteral("合计：") + MoneyToCapital(amountDue));
+    // Prices and amounts print with the decimals of the settings (DotPrice, DotMoney).
+    try {
+        LoadDecimals();
+    } catch (const DbError&) {
+        // The decimals of the last reading stay.
+    }
+    auto fixed = [](int decimals) {
+        return decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0'))
+                            : QStringLiteral("0");
+    };
+    static const QRegularExpression priceField(QStringLiteral("Bill\\.\"?price\"?\\]"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression moneyField(QStringLiteral("Bill\\.\"?money\"?[\\]>]"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    for (int p = 0; p < m_bill.pageCount(); ++p) {
+        ReportPage* page = m_bill.page(p);
+        for (int b = 0; b < page->bandCount(); ++b) {
+            ReportBand* band = page->band(b);
+            for (int o = 0; o < band->objectCount(); ++o) {
+                auto* memo = dynamic_cast<ReportMemo*>(band->object(o));
+                if (!memo)
+                    continue;
+                if (priceField.match(memo->text()).hasMatch())
+                    memo->setDisplayFormat(fixed(g_decimals.price));
+                else if (moneyField.match(memo->text()).hasMatch())
+                    memo->setDisplayFormat(fixed(g_decimals.money));
+            }
+        }
+    }
     return &m_bill;
 }
