@@ -725,6 +725,25 @@ void TestStockSplit::splitWindowOpensAPackAndHandsAUnitToTheTill() {
     QVERIFY(!plain.chose());
     QCOMPARE(data.QrySale.recordCount(), 1);
     plain.close();
+
+    // An expired unit asks first, No being the default answer.
+    data.db().run(QStringLiteral("update tChailing set effectdate = '2020-01-01'"));
+    TFrmChaiLing again;
+    again.Caller = QStringLiteral("FrmSale");
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    answers.clear();
+    answers.queue(Msg::IdNo);
+    again.BtnSelectClick();
+    QCOMPARE(answers.texts(),
+             QStringList{QStringLiteral("该批号已过期（有效期至 2020-01-01），确定要销售吗？")});
+    QVERIFY(answers.shown.first().flags & 0x100);
+    QVERIFY(again.isVisible());
+    QCOMPARE(data.QrySale.recordCount(), 1);
+    answers.queue(Msg::IdYes);
+    again.BtnSelectClick();
+    QCOMPARE(data.QrySale.recordCount(), 2);
+    QCOMPARE(data.QrySale.text(QStringLiteral("price")), QStringLiteral("1.5")); // no member: sale price
 }
 
 QTEST_MAIN(TestStockSplit)

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +25,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The second button (No) is the default of the question.
+constexpr int DefaultNo = 0x100;
 
 QLabel* header(const QString& text, const QString& colour, QWidget* parent, const QString& name) {
     auto* label = new QLabel(text, parent);
@@ -220,9 +224,15 @@ void TFrmChaiLing::BtnChaiLingClick() {
 void TFrmChaiLing::BtnSelectClick() {
     if (Caller.compare(QStringLiteral("FrmSale"), Qt::CaseInsensitive) != 0 || !hasRow(m_qryCount1))
         return;
+    const QString effect = m_qryCount1.text(QStringLiteral("effectdate"));
+    if (BatchList::expiryState(effect, QDate::currentDate(), 0) == BatchList::Expiry::Expired &&
+        MsgBox(tr("该批号已过期（有效期至 %1），确定要销售吗？").arg(effect),
+               Msg::YesNo | Msg::IconQuestion | DefaultNo, tr("提示")) != Msg::IdYes)
+        return;
     DataSet& target = SaleLinesSet ? *SaleLinesSet : FrmData->QrySale;
     SaleMember member = Member;
-    member.type = SaleMemberType;
+    if (!SaleMemberType.isEmpty())
+        member.type = SaleMemberType;
     try {
         ChosenPrice =
             SaleLines::appendSplitUnit(target, m_qryCount1, SaleBillCode, member, Commands::operatorName());
