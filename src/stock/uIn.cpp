@@ -139,8 +139,8 @@ TFrmIn::TFrmIn(QWidget* parent) : QDialog(parent) {
     m_detail->setReadOnly(true);
     m_detail->setFocusPolicy(Qt::NoFocus);
     place(lg, panel, tr("票据编号"), m_piaoJu, 0, 0);
-    place(lg, panel, tr("查询药品"), searchHolder.first, 0, 2);
-    place(lg, panel, tr("药品信息"), m_detail, 0, 4, 7);
+    place(lg, panel, tr("查询药品"), searchHolder.first, 0, 2, 3);
+    place(lg, panel, tr("药品信息"), m_detail, 0, 6, 5);
 
     m_number = lineEdit(panel, QStringLiteral("EditNumber"));
     m_stockPrice = lineEdit(panel, QStringLiteral("EditStockPrice"));
