@@ -59,7 +59,9 @@ void TestStartup::unreadableDatabaseEndsWithoutLogin() {
     const int rc = RunStartup(o);
     QVERIFY(rc != 0);
     QVERIFY(!loginShown);
-    QCOMPARE(answers.texts(), QStringList{QStringLiteral("连接数据库失败,您要连接本机数据库吗! ")});
+    QCOMPARE(answers.shown.size(), 1);
+    QVERIFY(answers.texts().first().startsWith(QStringLiteral("连接数据库失败,您要连接本机数据库吗! ")));
+    QVERIFY2(answers.texts().first().contains(QStringLiteral("不是本系统的数据库")), qPrintable(answers.texts().first()));
     QCOMPARE(answers.shown.first().caption, QStringLiteral("Pelmora"));
     IniFile ini(QDir(home.path()).filePath(QStringLiteral("Config.ini")));
     QCOMPARE(ini.hasKey(QStringLiteral("Config"), QStringLiteral("DBConn")), answer == Msg::IdYes);

@@ -51,10 +51,12 @@ void TFrmData::FormCreate() {
         Schema::upgrade(m_db);
         Database::setCurrent(&m_db);
         m_connected = true;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         m_db.close();
-        if (MsgBox(tr("连接数据库失败,您要连接本机数据库吗! "), Msg::YesNo | Msg::IconInformation,
-                   QStringLiteral("Pelmora")) == Msg::IdYes)
+        // The fixed question, then what was wrong with the file.
+        if (MsgBox(tr("连接数据库失败,您要连接本机数据库吗! ") + QStringLiteral("\n\n") + tr("原因：") +
+                       e.message().section(QLatin1Char('\n'), 0, 0),
+                   Msg::YesNo | Msg::IconInformation, QStringLiteral("Pelmora")) == Msg::IdYes)
             m_ini->writeString(QStringLiteral("Config"), QStringLiteral("DBConn"), QString());
     }
     loadReportTemplates();
