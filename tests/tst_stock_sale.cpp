@@ -52,6 +52,7 @@ private slots:
     void lineDialogChecksAndShowsStock_data();
     void lineDialogChecksAndShowsStock();
     void discountDialogAppliesOnceFromTotal();
+    void checkoutAsksBeforeWriting();
     void pickerKeysAndExpiredBatch();
     void keyboardSaleFromScanToCollection();
     void splitModeSellsSingleUnits();
@@ -548,6 +549,45 @@ void TestSale::discountDialogAppliesOnceFromTotal() {
     QTest::mouseClick(child<QPushButton>(&cash, QStringLiteral("BtnDiscount")), Qt::LeftButton);
     QVERIFY(shop.answers.texts().join(QString()).contains(QStringLiteral("抹零")));
     QCOMPARE(text(&cash, QStringLiteral("EditTotalMoney")), QStringLiteral("33"));
+}
+
+void TestSale::checkoutAsksBeforeWriting() {
+    Shop shop;
+    shop.stockIn(QStringLiteral("RK1"), QStringLiteral("A001"), QStringLiteral("B1"), 1);
+    SaleLines::openEmpty(shop.data->QrySale);
+    shop.sell(QStringLiteral("RK1"), QStringLiteral("A001"), 2); // 25 due, 1 on hand
+    TFrmCash cash(shop.data->QrySale, QStringLiteral("XS-provisional"));
+    cash.show();
+    child<QCheckBox>(&cash, QStringLiteral("CheckBox1"))->setChecked(false);
+    QLineEdit* received = child(&cash, QStringLiteral("EditMoney"));
+    auto collect = [&](const QString& amount, int answer) {
+        received->setText(amount);
+        shop.answers.clear();
+        shop.answers.queue(answer);
+        QTest::keyClick(received, Qt::Key_Return);
+    };
+
+    collect(QStringLiteral("20"), Msg::IdNo);
+    QVERIFY(shop.answers.shown[0].text.contains(QStringLiteral("少于应收金额")));
+    collect(QStringLiteral("50"), Msg::IdNo);
+    QCOMPARE(shop.answers.shown.size(), 1);
+    QVERIFY2(shop.answers.shown[0].text.contains(QStringLiteral("销售 2，库存 1")),
+             qPrintable(shop.answers.shown[0].text));
+    collect(QStringLiteral("五十"), Msg::IdOk);
+    QVERIFY(shop.answers.shown[0].text.contains(QStringLiteral("收款金额必须是数字")));
+    QCOMPARE(shop.count(QStringLiteral("select count(*) from tSale")) +
+                 shop.count(QStringLiteral("select count(*) from tCash")),
+             0);
+    QVERIFY(cash.isVisible());
+
+    collect(QStringLiteral("50"), Msg::IdYes);
+    QCOMPARE(shop.answers.texts().last(),
+             QStringLiteral("收款成功\n单号XS-provisional已被其他销售使用，本单存为") + cash.savedBillCode());
+    QCOMPARE(cash.result(), int(QDialog::Accepted));
+    QCOMPARE(
+        shop.count(QStringLiteral("select count(*) from tCash where money = 500000 and totalmoney = 250000")),
+        1);
+    shop.checkTotals();
 }
 
 void TestSale::pickerKeysAndExpiredBatch() {

@@ -182,6 +182,14 @@ void TFrmCash::Btn_okClick() {
     accept();
 }
 
+void TFrmCash::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F10) {
+        BtnDiscountClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 bool TFrmCash::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F10) {
         BtnDiscountClick();
