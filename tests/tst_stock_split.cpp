@@ -31,6 +31,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 // Sale lines, batch lists and split-pack stock: the rules first, then the split window.
@@ -58,6 +59,7 @@ private slots:
     void batchRowColours_data();
     void batchRowColours();
     void splitWindowOpensAPackAndHandsAUnitToTheTill();
+    void busyDatabaseOpensNothingAndKeepsTheWindow();
 };
 
 // The kept stock totals agree with the documents.
@@ -122,6 +124,23 @@ void setTwelve(Database& db, const QString& code, const QString& batch) {
     SplitStock::setParams(db, code, batch, QStringLiteral("片"), QStringLiteral("250mg"),
                           QStringLiteral("12"));
 }
+
+// A program folder with a new database and the data module connected to it.
+struct Home {
+    QTemporaryDir dir;
+    std::unique_ptr<TFrmData> data;
+    Home() {
+        QDir(dir.path()).mkpath(QStringLiteral("DataBase"));
+        {
+            Database db;
+            db.create(QDir(dir.path()).filePath(QStringLiteral("DataBase/Pelmora.db")));
+            Schema::createNew(db);
+            db.close();
+        }
+        data = std::make_unique<TFrmData>(dir.path());
+        data->FormCreate();
+    }
+};
 
 } // namespace
 
@@ -623,16 +642,8 @@ void TestStockSplit::batchRowColours() {
 // The window as the pharmacist works it: parameters refused and set, one pack opened, a unit
 // handed to the till at the VIP price; opened from the main window, choosing does nothing.
 void TestStockSplit::splitWindowOpensAPackAndHandsAUnitToTheTill() {
-    QTemporaryDir home;
-    QDir(home.path()).mkpath(QStringLiteral("DataBase"));
-    {
-        Database db;
-        db.create(QDir(home.path()).filePath(QStringLiteral("DataBase/Pelmora.db")));
-        Schema::createNew(db);
-        db.close();
-    }
-    TFrmData data(home.path());
-    data.FormCreate();
+    Home home;
+    TFrmData& data = *home.data;
     QVERIFY(data.connected());
     ScriptedAnswers answers;
     addMedicine(data.db(), QStringLiteral("A001"), QStringLiteral("阿莫西林"), QStringLiteral("amxl"),
@@ -744,6 +755,41 @@ void TestStockSplit::splitWindowOpensAPackAndHandsAUnitToTheTill() {
     again.BtnSelectClick();
     QCOMPARE(data.QrySale.recordCount(), 2);
     QCOMPARE(data.QrySale.text(QStringLiteral("price")), QStringLiteral("1.5")); // no member: sale price
+}
+
+void TestStockSplit::busyDatabaseOpensNothingAndKeepsTheWindow() {
+    Home home;
+    Database& db = home.data->db();
+    ScriptedAnswers answers;
+    addStock(db, {QStringLiteral("RK1"), QStringLiteral("A001"), QStringLiteral("B1"), 4});
+    setTwelve(db, QStringLiteral("A001"), QStringLiteral("B1"));
+    TFrmChaiLing dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.QryCount2().recordCount(), 1);
+
+    // Another workstation holds the write lock longer than this one waits.
+    db.run(QStringLiteral("PRAGMA busy_timeout=100"));
+    Database other;
+    other.open(db.path());
+    {
+        Transaction holding(other);
+        dlg.findChild<QPushButton*>(QStringLiteral("BtnChaiLing"))->click();
+        QCOMPARE(answers.shown.size(), 1);
+        QVERIFY2(answers.shown.first().text.contains(QStringLiteral("数据库正忙")),
+                 qPrintable(answers.shown.first().text));
+        QVERIFY(dlg.isVisible());
+    }
+    other.close();
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from tChailing")).toInt(), 0);
+    QCOMPARE(onHand(db, QStringLiteral("A001"), QStringLiteral("B1")), 4.0);
+
+    // Once the lock is gone the same click opens the pack.
+    answers.clear();
+    dlg.findChild<QPushButton*>(QStringLiteral("BtnChaiLing"))->click();
+    QCOMPARE(answers.texts(), QStringList{QStringLiteral("拆零成功")});
+    QCOMPARE(onHand(db, QStringLiteral("A001"), QStringLiteral("B1")), 3.0);
+    CHECK_TOTALS(db);
 }
 
 QTEST_MAIN(TestStockSplit)
