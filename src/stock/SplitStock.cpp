@@ -110,8 +110,8 @@ OpenResult openPack(Database& db, qint64 stockLineId) {
                    "insert into tChailing (medicinecode, medicinename, medicineunit, manufacturer, position,"
                    " effectdate, batchno, stockprice, saleprice, vipprice, clunit, clnumber, clunits, number)"
                    " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-               {code, v.value(1), v.value(2), v.value(3), v.value(4), v.value(5), batch,
-                price(7), price(8), price(9), v.value(10), double(n), v.value(11)});
+               {code, v.value(1), v.value(2), v.value(3), v.value(4), v.value(5), batch, price(7), price(8),
+                price(9), v.value(10), double(n), v.value(11)});
     } else if (raised != 1) {
         throw DbError(QObject::tr("拆零记录重复：%1 / %2").arg(code, batch));
     }
