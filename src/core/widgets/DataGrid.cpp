@@ -225,7 +225,7 @@ void DataGrid::clickTitle(int column) {
     }
 }
 
-void DataGrid::setRowStyle(const std::function<QVariant(const DataSet&, int, const QString&, int)>& style) {
+void DataGrid::setRowStyle(const RowStyle& style) {
     m_model->setRowStyle(style);
 }
 

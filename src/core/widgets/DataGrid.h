@@ -64,9 +64,10 @@ public:
     void clickTitle(int column);
 
     void setReadOnly(bool on);
-    // Colours per row and cell (see DataSetModel::setRowStyle); an empty function clears them.
-    void setRowStyle(const std::function<QVariant(const DataSet&, int row, const QString& field, int role)>& style);
     bool isReadOnly() const;
+    // Colours per row and cell (see DataSetModel::setRowStyle); an empty function clears them.
+    using RowStyle = std::function<QVariant(const DataSet&, int row, const QString& field, int role)>;
+    void setRowStyle(const RowStyle& style);
     void setAlternatingRowColors(bool on);
     // The footer: shown when a column is summed.
     bool isFooterVisible() const;
