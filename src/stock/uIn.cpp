@@ -27,28 +27,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The desktop's calculator: the first of these found on the path.
-bool startCalculator() {
-    for (const char* name : {"gnome-calculator", "kcalc", "galculator", "xcalc"}) {
-        const QString path = QStandardPaths::findExecutable(QLatin1String(name));
-        if (!path.isEmpty())
-            return QProcess::startDetached(path, {});
-    }
-    return false;
-}
-
-} // namespace
 
 TFrmIn::TFrmIn(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmIn"));
@@ -430,8 +414,8 @@ void TFrmIn::ImportFile(const QString& path) {
 }
 
 void TFrmIn::CalculatorClick() {
-    if (!startCalculator())
-        MsgInfo(tr("没有找到计算器程序。请安装 gnome-calculator、kcalc、galculator 或 xcalc 中的一个。"));
+    // The main window's calculator command finds the desktop's calculator or says it is missing.
+    Commands::run(QStringLiteral("Calculator"));
 }
 
 void TFrmIn::OpenMedicineClick() {
