@@ -56,6 +56,7 @@ private slots:
     void pickerKeysAndExpiredBatch();
     void keyboardSaleFromScanToCollection();
     void splitModeSellsSingleUnits();
+    void memberPickerFillsSaleAndPricesLaterLines();
     void receiptCapitalsAndDecimals();
 };
 
@@ -161,6 +162,11 @@ template <typename T = QLineEdit> T* child(QWidget* w, const QString& name) {
 QString text(QWidget* w, const QString& name) {
     auto* e = child(w, name);
     return e ? e->text() : QStringLiteral("<none>");
+}
+
+// Rows of the member picker's list.
+int shopMembers() {
+    return FrmData->QryMember.recordCount();
 }
 
 Currency money(const QString& text) {
@@ -580,6 +586,17 @@ void TestSale::checkoutAsksBeforeWriting() {
              0);
     QVERIFY(cash.isVisible());
 
+    // A failed write says why, stores nothing and keeps the window and its lines.
+    shop.db().run(QStringLiteral("create temp trigger failCash before insert on tCash "
+                                 "begin select raise(abort, 'database or disk is full'); end"));
+    collect(QStringLiteral("50"), Msg::IdYes);
+    QVERIFY2(shop.answers.texts().last().contains(QStringLiteral("磁盘空间不足")),
+             qPrintable(shop.answers.texts().last()));
+    QVERIFY(cash.isVisible());
+    QCOMPARE(shop.data->QrySale.recordCount(), 1);
+    QCOMPARE(shop.count(QStringLiteral("select count(*) from tSale")), 0);
+    shop.db().run(QStringLiteral("drop trigger failCash"));
+
     collect(QStringLiteral("50"), Msg::IdYes);
     QCOMPARE(shop.answers.texts().last(),
              QStringLiteral("收款成功\n单号XS-provisional已被其他销售使用，本单存为") + cash.savedBillCode());
@@ -745,6 +762,49 @@ void TestSale::splitModeSellsSingleUnits() {
     QCOMPARE(shop.db().scalar(QStringLiteral("select tnum from vDepot")).toDouble(), 2.0);
     QVERIFY(!r.cashCode.isEmpty());
     shop.checkTotals();
+}
+
+void TestSale::memberPickerFillsSaleAndPricesLaterLines() {
+    Shop shop;
+    shop.stockIn(QStringLiteral("RK1"), QStringLiteral("A001"), QStringLiteral("B1"), 5);
+    shop.db().run(QStringLiteral("insert into tMember (MemberCode, MemberName, MemberType, Point) values "
+                                 "('M001', '张三', '普通会员', 10), ('M002', '张四', '高级会员', 20), "
+                                 "('M003', '李五', '高级会员', 0)"));
+    TFrmSale sale;
+    sale.show();
+    auto addLine = [&]() {
+        onModal(QStringLiteral("FrmSelectBatch"), [](QWidget* picker) {
+            QTest::keyClick(child(picker, QStringLiteral("EditFilter")), Qt::Key_Return);
+        });
+        QTest::keyClick(child(&sale, QStringLiteral("EditSelectMedicine")), Qt::Key_Return);
+    };
+    addLine();
+    // 张 + Enter lists the two 张; Down and Enter take the second.
+    QLineEdit* key = child(&sale, QStringLiteral("EditKey"));
+    QTest::sendKeyEvent(QTest::Click, key, Qt::Key_unknown, QStringLiteral("张"), Qt::NoModifier);
+    onModal(QStringLiteral("FrmSelectMember"), [](QWidget* picker) {
+        QCOMPARE(picker->windowTitle(), QStringLiteral("选择会员"));
+        QCOMPARE(shopMembers(), 2);
+        QLineEdit* search = child(picker, QStringLiteral("EditKey"));
+        QTest::keyClick(search, Qt::Key_Down);
+        QTest::keyClick(search, Qt::Key_Return);
+    });
+    QTest::keyClick(key, Qt::Key_Return);
+    QCOMPARE(text(&sale, QStringLiteral("EditMemberName")), QStringLiteral("张四"));
+    QCOMPARE(text(&sale, QStringLiteral("EditMemberCode")), QStringLiteral("M002"));
+    QCOMPARE(text(&sale, QStringLiteral("EditPoint")), QStringLiteral("20"));
+    QCOMPARE(text(&sale, QStringLiteral("EditMemberType")), QStringLiteral("高级会员"));
+    QVERIFY(child(&sale, QStringLiteral("EditMemberName"))->isReadOnly());
+    addLine();
+
+    DataSet& lines = shop.data->QrySale;
+    QCOMPARE(lines.recordCount(), 2);
+    lines.first();
+    QCOMPARE(lines.currency(QStringLiteral("price")), money(QStringLiteral("12.5")));
+    QVERIFY(lines.text(QStringLiteral("membercode")).isEmpty());
+    lines.last();
+    QCOMPARE(lines.currency(QStringLiteral("price")), money(QStringLiteral("10")));
+    QCOMPARE(lines.text(QStringLiteral("membercode")), QStringLiteral("M002"));
 }
 
 void TestSale::receiptCapitalsAndDecimals() {
