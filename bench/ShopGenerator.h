@@ -16,8 +16,9 @@
 // ones the program keeps.
 //
 // The scale multiplies the sales (and their collections) only: the catalogue, the stock-in
-// lines, the opened batches and the outbound lines stay the same, so two scales differ in
-// history alone.
+// lines and the outbound lines stay the same, so two scales differ in history alone. The opened
+// batches are drawn among batches with two sales or more; below a scale of about 0.1 there are
+// fewer of those than 19,000.
 namespace ShopGenerator {
 
 struct Options {
