@@ -613,13 +613,20 @@ void TestSale::pickerKeysAndExpiredBatch() {
                  QStringLiteral("2020-01-01"));
     shop.stockIn(QStringLiteral("RK1"), QStringLiteral("A002"), QStringLiteral("GOOD"), 4,
                  QStringLiteral("2031-01-01"));
+    shop.stockIn(QStringLiteral("RK1"), QStringLiteral("A002"), QStringLiteral("EMPTY"), 0,
+                 QStringLiteral("2030-01-01"));
     TFrmSale sale;
     sale.show();
     TFrmSelectBatch picker(&sale);
     picker.Caller = QStringLiteral("FrmSale");
     picker.FilterText = QStringLiteral("A002");
     picker.show();
-    // The batch to sell first is the unexpired one.
+    // The batch to sell first is the unexpired one; sold-out batches only on request.
+    QCOMPARE(picker.query().text(QStringLiteral("BatchNo")), QStringLiteral("GOOD"));
+    QCOMPARE(picker.query().recordCount(), 2);
+    child<QCheckBox>(&picker, QStringLiteral("CheckShowZero"))->setChecked(true);
+    QCOMPARE(picker.query().recordCount(), 3);
+    child<QCheckBox>(&picker, QStringLiteral("CheckShowZero"))->setChecked(false);
     QCOMPARE(picker.query().text(QStringLiteral("BatchNo")), QStringLiteral("GOOD"));
     QLineEdit* filter = child(&picker, QStringLiteral("EditFilter"));
     QVERIFY(!picker.stockPriceShown());

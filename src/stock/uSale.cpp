@@ -284,7 +284,7 @@ void TFrmSale::ChangeLine() {
         return;
     TFrmSaleChange dlg(lines(), this);
     dlg.exec();
-    m_grid->setFocus();
+    backToMedicineBox(false);
 }
 
 void TFrmSale::DeleteLine() {
