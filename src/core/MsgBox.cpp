@@ -23,7 +23,7 @@ int MsgBox(const QString& text, int flags, const QString& caption) {
     switch (r.buttons()) {
     case Msg::YesNo:
     case Msg::YesNoCancel:
-        return Msg::IdYes;
+        return r.defaultIsSecond() ? Msg::IdNo : Msg::IdYes;
     default:
         return Msg::IdOk;
     }

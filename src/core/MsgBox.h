@@ -11,6 +11,8 @@ namespace Msg {
 enum Buttons { Ok = 0x0, OkCancel = 0x1, YesNoCancel = 0x3, YesNo = 0x4 };
 enum Icon { IconError = 0x10, IconQuestion = 0x20, IconWarning = 0x30, IconInformation = 0x40 };
 enum Result { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
+// The second button (No) is the default: Enter answers No, for questions that risk something.
+enum DefaultButton { DefaultButton2 = 0x100 };
 } // namespace Msg
 
 struct MsgRequest {
@@ -19,6 +21,7 @@ struct MsgRequest {
     int flags = 0;
     int buttons() const { return flags & 0x0F; }
     int icon() const { return flags & 0xF0; }
+    bool defaultIsSecond() const { return flags & Msg::DefaultButton2; }
 };
 
 using MsgAnswerer = std::function<int(const MsgRequest&)>;

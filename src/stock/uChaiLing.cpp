@@ -27,7 +27,6 @@
 namespace {
 
 // The second button (No) is the default of the question.
-constexpr int DefaultNo = 0x100;
 
 QLabel* header(const QString& text, const QString& colour, QWidget* parent, const QString& name) {
     auto* label = new QLabel(text, parent);
@@ -227,7 +226,7 @@ void TFrmChaiLing::BtnSelectClick() {
     const QString effect = m_qryCount1.text(QStringLiteral("effectdate"));
     if (BatchList::expiryState(effect, QDate::currentDate(), 0) == BatchList::Expiry::Expired &&
         MsgBox(tr("该批号已过期（有效期至 %1），确定要销售吗？").arg(effect),
-               Msg::YesNo | Msg::IconQuestion | DefaultNo, tr("提示")) != Msg::IdYes)
+               Msg::YesNo | Msg::IconQuestion | Msg::DefaultButton2, tr("提示")) != Msg::IdYes)
         return;
     DataSet& target = SaleLinesSet ? *SaleLinesSet : FrmData->QrySale;
     SaleMember member = Member;

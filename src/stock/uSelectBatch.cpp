@@ -24,7 +24,6 @@
 namespace {
 
 // MB_DEFBUTTON2: the second button (No) is the default of the question.
-constexpr int DefaultNo = 0x100;
 
 struct Detail {
     const char* name;
@@ -210,7 +209,7 @@ void TFrmSelectBatch::BtnSelectClick() {
     if (BatchList::expiryState(effect, QDate::currentDate(), BatchList::alarmDays()) ==
             BatchList::Expiry::Expired &&
         MsgBox(tr("该批号已过期（有效期至 %1），确定要销售吗？").arg(effect),
-               Msg::YesNo | Msg::IconQuestion | DefaultNo, tr("提示")) != Msg::IdYes)
+               Msg::YesNo | Msg::IconQuestion | Msg::DefaultButton2, tr("提示")) != Msg::IdYes)
         return;
     if (Caller.compare(QStringLiteral("FrmSale"), Qt::CaseInsensitive) == 0) {
         auto* sale = qobject_cast<TFrmSale*>(callerWindow());

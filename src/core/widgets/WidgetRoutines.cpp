@@ -43,14 +43,14 @@ void InstallMessageBoxAnswerer() {
         case Msg::YesNo:
             yes = box.addButton(QObject::tr("是(&Y)"), QMessageBox::YesRole);
             no = box.addButton(QObject::tr("否(&N)"), QMessageBox::NoRole);
-            box.setDefaultButton(yes);
+            box.setDefaultButton(r.defaultIsSecond() ? no : yes);
             box.setEscapeButton(no);
             break;
         case Msg::YesNoCancel:
             yes = box.addButton(QObject::tr("是(&Y)"), QMessageBox::YesRole);
             no = box.addButton(QObject::tr("否(&N)"), QMessageBox::NoRole);
             cancel = box.addButton(QObject::tr("取消"), QMessageBox::RejectRole);
-            box.setDefaultButton(yes);
+            box.setDefaultButton(r.defaultIsSecond() ? no : yes);
             box.setEscapeButton(cancel);
             break;
         case Msg::OkCancel:
