@@ -206,7 +206,10 @@ void TFrmSelectBatch::BtnSelectClick() {
     if (!m_qry.isOpen() || m_qry.isEmpty() || m_qry.recNo() < 0)
         return;
     const QString effect = m_qry.text(QStringLiteral("EffectDate"));
-    if (BatchList::expiryState(effect, QDate::currentDate(), BatchList::alarmDays()) ==
+    // Only a sale asks about an expired batch: outbound bills are how expired stock leaves.
+    const bool forOut = Caller.compare(QStringLiteral("FrmOut"), Qt::CaseInsensitive) == 0;
+    if (!forOut &&
+        BatchList::expiryState(effect, QDate::currentDate(), BatchList::alarmDays()) ==
             BatchList::Expiry::Expired &&
         MsgBox(tr("该批号已过期（有效期至 %1），确定要销售吗？").arg(effect),
                Msg::YesNo | Msg::IconQuestion | Msg::DefaultButton2, tr("提示")) != Msg::IdYes)
