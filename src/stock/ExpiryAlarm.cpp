@@ -1,0 +1,105 @@
+#include "stock/ExpiryAlarm.h"
+
+#include "core/DataSet.h"
+#include "core/IniFile.h"
+
+#include <QObject>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace ExpiryAlarm {
+
+QString countDayExpression(const QString& column) {
+    // julianday() takes 2028-02-30 for 1 March, so a text counts as a date only when the day
+    // number gives the same text back. (SQLite specific: julianday and date.)
+    const QString day = QStringLiteral("substr(%1, 1, 10)").arg(column);
+    return QStringLiteral(
+               "(case when date(julianday(%1)) = %1 then cast(julianday(%1) - julianday(?) as integer) end)")
+        .arg(day);
+}
+
+bool parseDays(const QString& text, int* days) {
+    static const QRegularExpression whole(QStringLiteral("^\\d{1,5}$"));
+    const QString t = text.trimmed();
+    if (!whole.match(t).hasMatch())
+        return false;
+    if (days)
+        *days = t.toInt();
+    return true;
+}
+
+QString badDaysText() {
+    return QObject::tr("报警提前天数必须是0或正整数");
+}
+
+Statement statement(int days, const QString& supplier, bool showZero, const QDate& today) {
+    Statement st;
+    const QString todayText = today.toString(Qt::ISODate);
+    st.sql = QStringLiteral("select * from (select *, %1 as CountDay from vDepot) as s"
+                            " where (CountDay <= ? or CountDay is null)")
+                 .arg(countDayExpression());
+    st.values << todayText << days;
+    const QString cust = supplier.trimmed();
+    if (!cust.isEmpty()) {
+        QString pattern = cust;
+        pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        pattern.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+        pattern.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+        st.sql += QStringLiteral(" and supply like ? escape '\\'");
+        st.values << QLatin1Char('%') + pattern + QLatin1Char('%');
+    }
+    if (!showZero)
+        st.sql += QStringLiteral(" and tnum <> 0");
+    st.sql += QStringLiteral(" order by CountDay is not null, CountDay, medicinecode, id");
+    return st;
+}
+
+void open(DataSet& ds, int days, const QString& supplier, bool showZero, const QDate& today) {
+    const Statement st = statement(days, supplier, showZero, today);
+    ds.open(st.sql, st.values);
+}
+
+State state(const QVariant& countDay) {
+    if (!countDay.isValid() || countDay.isNull())
+        return State::NotADate;
+    const qint64 d = countDay.toLongLong();
+    if (d < 0)
+        return State::Expired;
+    if (d <= UrgentDays)
+        return State::Urgent;
+    return State::Normal;
+}
+
+Summary summarize(const DataSet& ds, int days) {
+    Summary s;
+    const int f = ds.fieldIndex(QStringLiteral("CountDay"));
+    if (f < 0)
+        return s;
+    for (int row = 0; row < ds.recordCount(); ++row) {
+        const QVariant v = ds.value(row, f);
+        if (!v.isValid() || v.isNull())
+            ++s.notADate;
+        else if (v.toLongLong() < 0)
+            ++s.expired;
+        else if (v.toLongLong() <= days)
+            ++s.expiring;
+    }
+    return s;
+}
+
+QString summaryText(const Summary& s, int days) {
+    QString text = QObject::tr("已过期 %1 批，%2 天内到期 %3 批").arg(s.expired).arg(days).arg(s.expiring);
+    if (s.notADate > 0)
+        text += QObject::tr("，有效期不是日期 %1 批（请更正）").arg(s.notADate);
+    return text;
+}
+
+bool showAtStart(const IniFile& ini) {
+    return ini.readInteger(QStringLiteral("config"), QStringLiteral("showexpiry"), 0) == 1;
+}
+
+bool setShowAtStart(IniFile& ini, bool on) {
+    return ini.writeInteger(QStringLiteral("Config"), QStringLiteral("showexpiry"), on ? 1 : 0);
+}
+
+} // namespace ExpiryAlarm
