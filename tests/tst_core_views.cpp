@@ -150,8 +150,10 @@ void TestViews::checkFindsTotalsThatDriftedAndRebuildMendsThem() {
     // Totals lost (as in a database from before they were kept) or changed behind the triggers.
     RunSQL(QStringLiteral("DELETE FROM tStockLineTotal"));
     RunSQL(QStringLiteral("UPDATE tStockBatchTotal SET splitsold = 5"));
+    RunSQL(QStringLiteral("UPDATE tStockOnHand SET tnum = 99"));
     const QStringList found = StockTotals::check(m_t->db());
-    QVERIFY2(found.size() >= 3, qPrintable(found.join(QLatin1Char('\n'))));
+    QVERIFY2(found.size() >= 4, qPrintable(found.join(QLatin1Char('\n'))));
+    QVERIFY(found.join(QLatin1Char('\n')).contains(QStringLiteral("99")));
     QVERIFY(found.join(QLatin1Char('\n')).contains(QStringLiteral("RK1")));
     StockTotals::rebuild(m_t->db());
     QCOMPARE(StockTotals::check(m_t->db()), QStringList());

@@ -177,6 +177,7 @@ void Database::restoreFrom(const QString& file) {
 
 void Database::close() {
     m_columns.clear();
+    m_prepared.clear();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -202,8 +203,39 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values) {
 }
 
 int Database::run(const QString& sql, const QVariantList& values) {
-    QSqlQuery q = exec(sql, values);
-    return q.numRowsAffected();
+    // Row writes are prepared once and kept: a document writes the same INSERT for each of its
+    // lines, and preparing it again would compile the statement and its triggers every time.
+    const QStringView head = QStringView(sql).trimmed().left(6);
+    const bool keep = head.compare(QLatin1String("INSERT"), Qt::CaseInsensitive) == 0 ||
+                      head.compare(QLatin1String("UPDATE"), Qt::CaseInsensitive) == 0 ||
+                      head.compare(QLatin1String("DELETE"), Qt::CaseInsensitive) == 0;
+    if (!keep) {
+        QSqlQuery q = exec(sql, values);
+        return q.numRowsAffected();
+    }
+    if (!isOpen())
+        throw DbError(QObject::tr("数据库未连接"));
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        if (m_prepared.size() >= 64)
+            m_prepared.clear();
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw DbError(errorText(q.lastError()) + QStringLiteral("\n") + sql);
+        it = m_prepared.insert(sql, q);
+    }
+    QSqlQuery& q = it.value();
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec()) {
+        const QString error = errorText(q.lastError());
+        q.finish();
+        throw DbError(error);
+    }
+    const int changed = q.numRowsAffected();
+    q.finish();
+    return changed;
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& values) {

@@ -67,5 +67,6 @@ private:
     QString m_name;
     QString m_path;
     QHash<QString, QStringList> m_columns;
+    QHash<QString, QSqlQuery> m_prepared; // row writes of run(), by statement text
     static Database* s_current;
 };

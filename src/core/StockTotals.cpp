@@ -46,6 +46,8 @@ void rebuild(Database& db) {
            QLatin1String(LineTotalsFromDocuments));
     db.run(QStringLiteral("INSERT INTO tStockBatchTotal (medicinecode, batchno, lines, opened, splitsold) ") +
            QLatin1String(BatchTotalsFromDocuments));
+    db.run(QStringLiteral("DELETE FROM tStockOnHand"));
+    db.run(QStringLiteral("INSERT INTO tStockOnHand (id, tnum) SELECT id, tnum FROM vDepotCalc"));
 }
 
 QStringList check(Database& db) {
@@ -89,6 +91,21 @@ QStringList check(Database& db) {
         out << QObject::tr("药品 %1 批号 %2：单据入库行 %3、拆零 %4 盒、拆零售出 %5，合计表为 %6、%7、%8")
                    .arg(q.value(0).toString(), q.value(1).toString(), number(q.value(2)), number(q.value(3)),
                         number(q.value(4)), number(q.value(5)), number(q.value(6)), number(q.value(7)));
+
+    // Each line's kept stock on hand against the figure the totals give.
+    q = db.exec(QStringLiteral("SELECT t.id, t.billcode, t.medicinecode, t.BatchNo, c.tnum, h.tnum "
+                               "  FROM tStock t JOIN vDepotCalc c ON c.id = t.id "
+                               "  LEFT JOIN tStockOnHand h ON h.id = t.id "
+                               " WHERE h.tnum IS NULL OR abs(c.tnum - h.tnum) > ?"),
+                {Tolerance});
+    while (q.next())
+        out << QObject::tr("入库行 %1（入库单 %2 药品 %3 批号 %4）：库存应为 %5，保存的库存为 %6")
+                   .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                        number(q.value(4)), q.value(5).isNull() ? QStringLiteral("无") : number(q.value(5)));
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM tStockOnHand h WHERE NOT EXISTS "
+                                 "(SELECT 1 FROM tStock t WHERE t.id = h.id)"))
+            .toInt() > 0)
+        out << QObject::tr("库存表中有已不存在的入库行");
 
     // What the views show against the documents: per batch, on hand = received less the sales
     // and outbound lines that name one of its stock-in bills, less the packs opened; split units

@@ -9,6 +9,9 @@
 --   outbound lines to the stock-in lines), the packs sold and delivered.
 -- tStockBatchTotal: per medicine and batch, the number of stock-in lines, the packs opened for
 --   split sale (mirroring tChailing.number) and the split units sold.
+-- tStockOnHand: per stock-in line, its quantity on hand as vDepotCalc computes it from the two
+--   totals; the triggers work it out again for the lines of every batch a document touches, so
+--   reading stock costs one look-up per line however long the batch's history is.
 -- Document lines with an empty link (NULL bill, medicine or batch) match no stock-in line and
 -- are not counted, as before.
 
@@ -18,6 +21,10 @@ CREATE TABLE tStockLineTotal (
   sold REAL NOT NULL DEFAULT 0, delivered REAL NOT NULL DEFAULT 0,
   PRIMARY KEY (billcode, medicinecode, batchno)
 ) STRICT, WITHOUT ROWID;
+
+CREATE TABLE tStockOnHand (
+  id INTEGER PRIMARY KEY, tnum REAL NOT NULL DEFAULT 0
+) STRICT;
 
 CREATE TABLE tStockBatchTotal (
   medicinecode TEXT COLLATE NOCASE NOT NULL, batchno TEXT COLLATE NOCASE NOT NULL,
@@ -39,6 +46,8 @@ CREATE TRIGGER trSaleTotalsInsert AFTER INSERT ON tSale BEGIN
   SELECT NEW.medicinecode, NEW.batchno, coalesce(NEW.number, 0)
    WHERE NEW.flag = 1 AND NEW.medicinecode IS NOT NULL AND NEW.batchno IS NOT NULL
   ON CONFLICT (medicinecode, batchno) DO UPDATE SET splitsold = splitsold + excluded.splitsold;
+  UPDATE tStockOnHand SET tnum = (SELECT c.tnum FROM vDepotCalc c WHERE c.id = tStockOnHand.id)
+   WHERE NEW.flag = 0 AND id IN (SELECT id FROM tStock WHERE medicinecode = NEW.medicinecode AND BatchNo = NEW.batchno);
 END;
 
 CREATE TRIGGER trSaleTotalsDelete AFTER DELETE ON tSale BEGIN
@@ -46,6 +55,8 @@ CREATE TRIGGER trSaleTotalsDelete AFTER DELETE ON tSale BEGIN
    WHERE OLD.flag = 0 AND billcode = OLD.Stockbill AND medicinecode = OLD.medicinecode AND batchno = OLD.batchno;
   UPDATE tStockBatchTotal SET splitsold = splitsold - coalesce(OLD.number, 0)
    WHERE OLD.flag = 1 AND medicinecode = OLD.medicinecode AND batchno = OLD.batchno;
+  UPDATE tStockOnHand SET tnum = (SELECT c.tnum FROM vDepotCalc c WHERE c.id = tStockOnHand.id)
+   WHERE OLD.flag = 0 AND id IN (SELECT id FROM tStock WHERE medicinecode = OLD.medicinecode AND BatchNo = OLD.batchno);
 END;
 
 CREATE TRIGGER trSaleTotalsUpdate AFTER UPDATE OF flag, Stockbill, medicinecode, batchno, number ON tSale BEGIN
@@ -61,6 +72,10 @@ CREATE TRIGGER trSaleTotalsUpdate AFTER UPDATE OF flag, Stockbill, medicinecode,
   SELECT NEW.medicinecode, NEW.batchno, coalesce(NEW.number, 0)
    WHERE NEW.flag = 1 AND NEW.medicinecode IS NOT NULL AND NEW.batchno IS NOT NULL
   ON CONFLICT (medicinecode, batchno) DO UPDATE SET splitsold = splitsold + excluded.splitsold;
+  UPDATE tStockOnHand SET tnum = (SELECT c.tnum FROM vDepotCalc c WHERE c.id = tStockOnHand.id)
+   WHERE id IN (SELECT id FROM tStock WHERE medicinecode = OLD.medicinecode AND BatchNo = OLD.batchno);
+  UPDATE tStockOnHand SET tnum = (SELECT c.tnum FROM vDepotCalc c WHERE c.id = tStockOnHand.id)
+   WHERE id IN (SELECT id FROM tStock WHERE medicinecode = NEW.medicinecode AND BatchNo = NEW.batchno);
 END;
 
 -- Outbound and loss lines: packs delivered from their stock-in line.
@@ -69,11 +84,15 @@ CREATE TRIGGER trOutTotalsInsert AFTER INSERT ON tOut BEGIN
   SELECT NEW.StockBill, NEW.medicinecode, NEW.batchno, coalesce(NEW.number, 0)
    WHERE NEW.StockBill IS NOT NULL AND NEW.medicinecode IS NOT NULL AND NEW.batchno IS NOT NULL
   ON CONFLICT (billcode, medicinecode, batchno) DO UPDATE SET delivered = delivered + excluded.delivered;
+  UPDATE tStockOnHand SET tnum = (SELECT c.tnum FROM vDepotCalc c WHERE c.id = tStockOnHand.id)
+   WHERE id IN (SELECT id FROM tStock WHERE medicinecode = NEW.medicinecode AND BatchNo = NEW.batchno);
 END;
 
 CREATE TRIGGER trOutTotalsDelete AFTER DELETE ON tOut BEGIN
   UPDATE tStockLineTotal SET delivered = delivered - coalesce(OLD.number, 0)
    WHERE billcode = OLD.StockBill AND medicinecode = OLD.medicinecode AND batchno = OLD.batchno;
+  UPDATE tStockOnHand SET tnum = (SELECT c.tnum FROM vDepotCalc c WHERE c.id = tStockOnHand.id)
+   WHERE id IN (SELECT id FROM tStock WHERE medicinecode = OLD.medicinecode AND BatchNo = OLD.batchno);
 END;
 
 CREATE TRIGGER trOutTotalsUpdate AFTER UPDATE OF StockBill, medicinecode, batchno, number ON tOut BEGIN
@@ -83,6 +102,10 @@ CREATE TRIGGER trOutTotalsUpdate AFTER UPDATE OF StockBill, medicinecode, batchn
   SELECT NEW.StockBill, NEW.medicinecode, NEW.batchno, coalesce(NEW.number, 0)
    WHERE NEW.StockBill IS NOT NULL AND NEW.medicinecode IS NOT NULL AND NEW.batchno IS NOT NULL
   ON CONFLICT (billcode, medicinecode, batchno) DO UPDATE SET delivered = delivered + excluded.delivered;
+  UPDATE tStockOnHand SET tnum = (SELECT c.tnum FROM vDepotCalc c WHERE c.id = tStockOnHand.id)
+   WHERE id IN (SELECT id FROM tStock WHERE medicinecode = OLD.medicinecode AND BatchNo = OLD.batchno);
+  UPDATE tStockOnHand SET tnum = (SELECT c.tnum FROM vDepotCalc c WHERE c.id = tStockOnHand.id)
+   WHERE id IN (SELECT id FROM tStock WHERE medicinecode = NEW.medicinecode AND BatchNo = NEW.batchno);
 END;
 
 -- Opened packs: the split-stock row's pack counter.
@@ -91,11 +114,15 @@ CREATE TRIGGER trChailingTotalsInsert AFTER INSERT ON tChailing BEGIN
   SELECT NEW.medicinecode, NEW.batchno, coalesce(NEW.number, 0)
    WHERE NEW.medicinecode IS NOT NULL AND NEW.batchno IS NOT NULL
   ON CONFLICT (medicinecode, batchno) DO UPDATE SET opened = opened + excluded.opened;
+  UPDATE tStockOnHand SET tnum = (SELECT c.tnum FROM vDepotCalc c WHERE c.id = tStockOnHand.id)
+   WHERE id IN (SELECT id FROM tStock WHERE medicinecode = NEW.medicinecode AND BatchNo = NEW.batchno);
 END;
 
 CREATE TRIGGER trChailingTotalsDelete AFTER DELETE ON tChailing BEGIN
   UPDATE tStockBatchTotal SET opened = opened - coalesce(OLD.number, 0)
    WHERE medicinecode = OLD.medicinecode AND batchno = OLD.batchno;
+  UPDATE tStockOnHand SET tnum = (SELECT c.tnum FROM vDepotCalc c WHERE c.id = tStockOnHand.id)
+   WHERE id IN (SELECT id FROM tStock WHERE medicinecode = OLD.medicinecode AND BatchNo = OLD.batchno);
 END;
 
 CREATE TRIGGER trChailingTotalsUpdate AFTER UPDATE OF medicinecode, batchno, number ON tChailing BEGIN
@@ -105,28 +132,45 @@ CREATE TRIGGER trChailingTotalsUpdate AFTER UPDATE OF medicinecode, batchno, num
   SELECT NEW.medicinecode, NEW.batchno, coalesce(NEW.number, 0)
    WHERE NEW.medicinecode IS NOT NULL AND NEW.batchno IS NOT NULL
   ON CONFLICT (medicinecode, batchno) DO UPDATE SET opened = opened + excluded.opened;
+  UPDATE tStockOnHand SET tnum = (SELECT c.tnum FROM vDepotCalc c WHERE c.id = tStockOnHand.id)
+   WHERE id IN (SELECT id FROM tStock WHERE medicinecode = OLD.medicinecode AND BatchNo = OLD.batchno);
+  UPDATE tStockOnHand SET tnum = (SELECT c.tnum FROM vDepotCalc c WHERE c.id = tStockOnHand.id)
+   WHERE id IN (SELECT id FROM tStock WHERE medicinecode = NEW.medicinecode AND BatchNo = NEW.batchno);
 END;
 
--- Stock-in lines: how many lines each batch has (one line takes the short way in vDepot).
+-- Stock-in lines: how many lines each batch has (one line takes the short way in vDepotCalc),
+-- and the line's own stock on hand.
 CREATE TRIGGER trStockTotalsInsert AFTER INSERT ON tStock BEGIN
   INSERT INTO tStockBatchTotal (medicinecode, batchno, lines)
   SELECT NEW.medicinecode, NEW.BatchNo, 1
    WHERE NEW.medicinecode IS NOT NULL AND NEW.BatchNo IS NOT NULL
   ON CONFLICT (medicinecode, batchno) DO UPDATE SET lines = lines + 1;
+  INSERT INTO tStockOnHand (id) VALUES (NEW.id);
+  UPDATE tStockOnHand SET tnum = (SELECT c.tnum FROM vDepotCalc c WHERE c.id = tStockOnHand.id)
+   WHERE (id = NEW.id OR id IN (SELECT id FROM tStock WHERE medicinecode = NEW.medicinecode AND BatchNo = NEW.BatchNo));
 END;
 
 CREATE TRIGGER trStockTotalsDelete AFTER DELETE ON tStock BEGIN
   UPDATE tStockBatchTotal SET lines = lines - 1
    WHERE medicinecode = OLD.medicinecode AND batchno = OLD.BatchNo;
+  DELETE FROM tStockOnHand WHERE id = OLD.id;
+  UPDATE tStockOnHand SET tnum = (SELECT c.tnum FROM vDepotCalc c WHERE c.id = tStockOnHand.id)
+   WHERE id IN (SELECT id FROM tStock WHERE medicinecode = OLD.medicinecode AND BatchNo = OLD.BatchNo);
 END;
 
-CREATE TRIGGER trStockTotalsUpdate AFTER UPDATE OF medicinecode, BatchNo ON tStock BEGIN
+CREATE TRIGGER trStockTotalsUpdate AFTER UPDATE OF medicinecode, BatchNo, billcode, number ON tStock BEGIN
   UPDATE tStockBatchTotal SET lines = lines - 1
-   WHERE medicinecode = OLD.medicinecode AND batchno = OLD.BatchNo;
+   WHERE (OLD.medicinecode IS NOT NEW.medicinecode OR OLD.BatchNo IS NOT NEW.BatchNo)
+     AND medicinecode = OLD.medicinecode AND batchno = OLD.BatchNo;
   INSERT INTO tStockBatchTotal (medicinecode, batchno, lines)
   SELECT NEW.medicinecode, NEW.BatchNo, 1
-   WHERE NEW.medicinecode IS NOT NULL AND NEW.BatchNo IS NOT NULL
+   WHERE (OLD.medicinecode IS NOT NEW.medicinecode OR OLD.BatchNo IS NOT NEW.BatchNo)
+     AND NEW.medicinecode IS NOT NULL AND NEW.BatchNo IS NOT NULL
   ON CONFLICT (medicinecode, batchno) DO UPDATE SET lines = lines + 1;
+  UPDATE tStockOnHand SET tnum = (SELECT c.tnum FROM vDepotCalc c WHERE c.id = tStockOnHand.id)
+   WHERE id IN (SELECT id FROM tStock WHERE medicinecode = OLD.medicinecode AND BatchNo = OLD.BatchNo);
+  UPDATE tStockOnHand SET tnum = (SELECT c.tnum FROM vDepotCalc c WHERE c.id = tStockOnHand.id)
+   WHERE (id = NEW.id OR id IN (SELECT id FROM tStock WHERE medicinecode = NEW.medicinecode AND BatchNo = NEW.BatchNo));
 END;
 
 -- The totals of the documents already stored are computed by the program right after this
@@ -153,16 +197,15 @@ SELECT id, medicinecode, BatchNo, billcode,
                               AND q.billcode = t.billcode AND q.id > t.id) AS islast
           FROM tStock t);
 
--- vDepot: one row per stock-in line (tStock row) with tnum, the quantity of that line still in
--- stock: its remainder after whole-pack sales and outbound lines (vStockLineRemain), less the
+-- vDepotCalc: one row per stock-in line (tStock row) with tnum, the quantity of that line still in
+-- stock, computed from the totals: its remainder after whole-pack sales and outbound lines (vStockLineRemain), less the
 -- packs opened of its batch. Opened packs are taken from the batch's lines in the order they
 -- were received, each line giving at most what it has left; whatever is opened beyond that is
 -- taken from the last line. So a batch's total on hand is always received less sold, delivered
 -- and opened, also when a line was oversold. A batch with one line (the usual case) takes the
 -- short way: two seeks in the totals.
 -- Split-unit sale lines (flag = 1) lower the split stock (vDepotChaiLing), never tnum.
-DROP VIEW vDepot;
-CREATE VIEW vDepot AS
+CREATE VIEW vDepotCalc AS
 SELECT t.id, t.rkdate, t.supply, t.pjdate, t.fapiao, t.piaoju, t.medicinecode, t.medicinename,
        t.usualname, t.medicineunit, t.manufacturer, t.units, t.number, t.position, t.BatchNo,
        t.madedate, t.medicinetype, t.vipprice, t.stockprice, t.saleprice,
@@ -190,6 +233,17 @@ SELECT t.id, t.rkdate, t.supply, t.pjdate, t.fapiao, t.piaoju, t.medicinecode, t
   LEFT JOIN tStockLineTotal lt
          ON lt.billcode = t.billcode AND lt.medicinecode = t.medicinecode AND lt.batchno = t.BatchNo
   LEFT JOIN tStockBatchTotal bt ON bt.medicinecode = t.medicinecode AND bt.batchno = t.BatchNo;
+
+-- vDepot: the stock-in lines with the stock on hand the triggers keep (vDepotCalc's figure).
+DROP VIEW vDepot;
+CREATE VIEW vDepot AS
+SELECT t.id, t.rkdate, t.supply, t.pjdate, t.fapiao, t.piaoju, t.medicinecode, t.medicinename,
+       t.usualname, t.medicineunit, t.manufacturer, t.units, t.number, t.position, t.BatchNo,
+       t.madedate, t.medicinetype, t.vipprice, t.stockprice, t.saleprice,
+       t.stockmoney, t.EffectDate, t.Inspector, t.Buyer, t.memo, t.billcode, t.Percentage, t.clunit,
+       t.clnumber, t.clunits, h.tnum
+  FROM tStock t
+  LEFT JOIN tStockOnHand h ON h.id = t.id;
 
 -- vDepotChaiLing: one row per tChailing row (kept when sold out). clnumber is the split units on
 -- hand: the units produced by opened packs less the split-unit sale lines (tSale.flag = 1) of that
