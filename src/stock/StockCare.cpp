@@ -1,0 +1,102 @@
+#include "stock/StockCare.h"
+
+#include "core/DataSet.h"
+#include "core/Database.h"
+#include "core/DbError.h"
+#include "core/Transaction.h"
+#include "stock/ExpiryAlarm.h"
+
+#include <QStringList>
+
+namespace StockCare {
+
+namespace {
+
+QString likeContains(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + t + QLatin1Char('%');
+}
+
+} // namespace
+
+Statement batchStatement(const Filter& filter, const QDate& today) {
+    Statement st;
+    QStringList where;
+    const QString text = filter.text.trimmed();
+    if (!text.isEmpty()) {
+        where << QStringLiteral("(medicinecode like ? escape '\\' or medicinename like ? escape '\\'"
+                                " or medicinecode in (select MedicineCode from tMedicine"
+                                " where Barcode like ? escape '\\' or ShortName like ? escape '\\' or "
+                                "MedicineName like ? escape '\\'))");
+        const QString pattern = likeContains(text);
+        st.values << pattern << pattern << pattern << pattern << pattern;
+    }
+    if (!filter.position.trimmed().isEmpty()) {
+        where << QStringLiteral("position = ?");
+        st.values << filter.position.trimmed();
+    }
+    if (!filter.category.trimmed().isEmpty()) {
+        where << QStringLiteral("medicinetype = ?");
+        st.values << filter.category.trimmed();
+    }
+    if (filter.expiringOnly) {
+        where << ExpiryAlarm::countDayExpression() + QStringLiteral(" <= ?");
+        st.values << today.toString(Qt::ISODate) << filter.expiringDays;
+    }
+    if (!filter.showZero)
+        where << QStringLiteral("tnum <> 0");
+    st.sql = QStringLiteral("select * from vDepot");
+    if (!where.isEmpty())
+        st.sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+    st.sql += QStringLiteral(" order by medicinecode, EffectDate, id");
+    return st;
+}
+
+void openBatches(DataSet& ds, const Filter& filter, const QDate& today) {
+    const Statement st = batchStatement(filter, today);
+    ds.open(st.sql, st.values);
+}
+
+int save(Database& db, const QVector<qint64>& stockIds, const QString& maker, const QDate& today) {
+    if (stockIds.isEmpty())
+        return 0;
+    const QString day = today.toString(Qt::ISODate);
+    Transaction tx(db);
+    int written = 0;
+    for (qint64 id : stockIds) {
+        const int n =
+            db.run(QStringLiteral(
+                       "insert into tNursing (medicinecode, medicinename, medicineunit, units, manufacturer,"
+                       " batchno, effectdate, position, number, rkdate, madedate, maker, adddate)"
+                       " select medicinecode, medicinename, medicineunit, units, manufacturer, BatchNo,"
+                       " EffectDate, position, tnum, rkdate, madedate, ?, ? from vDepot where id = ?"),
+                   {maker, day, id});
+        if (n != 1)
+            throw DbError(DataSet::RowGoneText());
+        written += n;
+    }
+    tx.commit();
+    return written;
+}
+
+Statement recordStatement(const QDate& from, const QDate& to) {
+    // Days are compared as ISO text; "before the day after" keeps the whole end day, also for
+    // a record that carries a time.
+    return {QStringLiteral("select * from tNursing where adddate >= ? and adddate < ? order by adddate, id"),
+            {from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate)}};
+}
+
+void openRecords(DataSet& ds, const QDate& from, const QDate& to) {
+    const Statement st = recordStatement(from, to);
+    ds.open(st.sql, st.values);
+}
+
+void deleteRecord(Database& db, qint64 id) {
+    if (db.run(QStringLiteral("delete from tNursing where id = ?"), {id}) != 1)
+        throw DbError(DataSet::RowGoneText());
+}
+
+} // namespace StockCare
