@@ -774,10 +774,15 @@ void TestStockSplit::busyDatabaseOpensNothingAndKeepsTheWindow() {
     other.open(db.path());
     {
         Transaction holding(other);
+        // The busy save is offered again: once tried again (still busy), then given up.
+        answers.queue(Msg::IdYes);
+        answers.queue(Msg::IdNo);
         dlg.findChild<QPushButton*>(QStringLiteral("BtnChaiLing"))->click();
-        QCOMPARE(answers.shown.size(), 1);
-        QVERIFY2(answers.shown.first().text.contains(QStringLiteral("数据库正忙")),
-                 qPrintable(answers.shown.first().text));
+        QCOMPARE(answers.shown.size(), 2);
+        for (const MsgRequest& r : answers.shown) {
+            QVERIFY2(r.text.contains(QStringLiteral("数据库正忙")), qPrintable(r.text));
+            QVERIFY(r.text.contains(QStringLiteral("是否重试")));
+        }
         QVERIFY(dlg.isVisible());
     }
     other.close();

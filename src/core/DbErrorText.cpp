@@ -4,10 +4,15 @@
 
 #include <QObject>
 
+bool IsBusyError(const QString& technicalText) {
+    const QString t = technicalText.toLower();
+    return t.contains(QLatin1String("database is locked")) || t.contains(QLatin1String("database is busy")) ||
+           t.contains(QLatin1String("database table is locked"));
+}
+
 QString DbErrorCause(const QString& technicalText) {
     const QString t = technicalText.toLower();
-    if (t.contains(QLatin1String("database is locked")) || t.contains(QLatin1String("database is busy")) ||
-        t.contains(QLatin1String("database table is locked")))
+    if (IsBusyError(technicalText))
         return QObject::tr("数据库正忙（另一台工作站正在保存），请稍后再试");
     if (t.contains(QLatin1String("readonly")) || t.contains(QLatin1String("read-only")) ||
         t.contains(QLatin1String("read only")))

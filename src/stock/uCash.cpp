@@ -6,6 +6,7 @@
 #include "core/MsgBox.h"
 #include "core/UData.h"
 #include "core/widgets/Commands.h"
+#include "core/widgets/SaveWithRetry.h"
 #include "core/widgets/WidgetRoutines.h"
 #include "reports/widgets/ReportCommands.h"
 #include "stock/Checkout.h"
@@ -166,11 +167,12 @@ void TFrmCash::Btn_okClick() {
         if (!over.isEmpty() &&
             !MsgAsk(tr("以下药品的销售数量超过库存：\n%1\n确定要收款吗？").arg(over.join(QLatin1Char('\n')))))
             return;
-        saved = Checkout::collect(FrmData->db(), m_lines, r);
     } catch (const DbError& e) {
         MsgError(SaveFailedText(e));
         return;
     }
+    if (!SaveWithRetry([&] { saved = Checkout::collect(FrmData->db(), m_lines, r); }))
+        return;
     m_savedBill = saved.billCode;
     m_savedCash = saved.cashCode;
     if (saved.billCode.compare(m_billCode, Qt::CaseInsensitive) == 0)

@@ -7,6 +7,7 @@
 #include "core/UData.h"
 #include "core/widgets/Commands.h"
 #include "core/widgets/DataGrid.h"
+#include "core/widgets/SaveWithRetry.h"
 #include "stock/BatchList.h"
 #include "stock/SplitStock.h"
 #include "stock/uChaiLingOption.h"
@@ -197,13 +198,9 @@ void TFrmChaiLing::BtnChaiLingClick() {
         MsgWarn(SplitStock::message(SplitStock::OpenResult::NoStock));
         return;
     }
-    SplitStock::OpenResult result;
-    try {
-        result = SplitStock::openPack(FrmData->db(), m_qryCount2.toInt(QStringLiteral("id")));
-    } catch (const DbError& e) {
-        MsgError(SaveFailedText(e));
+    SplitStock::OpenResult result = SplitStock::OpenResult::NoStock;
+    if (!SaveWithRetry([&] { result = SplitStock::openPack(FrmData->db(), m_qryCount2.toInt(QStringLiteral("id"))); }))
         return;
-    }
     switch (result) {
     case SplitStock::OpenResult::Opened:
         MsgInfo(SplitStock::message(result));

@@ -8,6 +8,7 @@
 #include "core/UData.h"
 #include "core/widgets/Commands.h"
 #include "core/widgets/DataGrid.h"
+#include "core/widgets/SaveWithRetry.h"
 #include "core/widgets/GridExport.h"
 #include "core/widgets/WidgetRoutines.h"
 #include "masterdata/uSelectCust.h"
@@ -369,12 +370,8 @@ void TFrmIn::Button2Click() {
 
 void TFrmIn::Button6Click() {
     QString code;
-    try {
-        code = m_bill->save();
-    } catch (const DbError& e) {
-        MsgError(SaveFailedText(e));
+    if (!SaveWithRetry([&] { code = m_bill->save(); }))
         return;
-    }
     m_saved = true;
     if (!code.isEmpty() && code != m_billCode->text()) {
         // Another workstation saved a bill under the code shown meanwhile.
