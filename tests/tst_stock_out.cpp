@@ -61,22 +61,26 @@ struct Shop {
     Database& db() { return data->db(); }
     double onHand(const QString& bill, const QString& code, const QString& batch) {
         return db()
-            .scalar(QStringLiteral("select tnum from vDepot where billcode = ? and medicinecode = ? and BatchNo = ?"),
+            .scalar(QStringLiteral(
+                        "select tnum from vDepot where billcode = ? and medicinecode = ? and BatchNo = ?"),
                     {bill, code, batch})
             .toDouble();
     }
-    int count(const QString& sql, const QVariantList& values = {}) { return db().scalar(sql, values).toInt(); }
+    int count(const QString& sql, const QVariantList& values = {}) {
+        return db().scalar(sql, values).toInt();
+    }
 
     void stockIn(const QString& bill, const QString& code, const QString& batch, double number,
                  double stockPrice = 8.5, const QString& effect = QStringLiteral("2030-12-31")) {
         db().run(QStringLiteral("INSERT OR IGNORE INTO tMedicine (MedicineCode, MedicineName) VALUES (?, ?)"),
                  {code, QStringLiteral("药品") + code});
-        db().run(QStringLiteral("INSERT INTO tStock (billcode, rkdate, supply, medicinecode, medicinename, "
-                                "medicineunit, units, manufacturer, number, BatchNo, EffectDate, stockprice, "
-                                "saleprice, vipprice) VALUES (?, '2026-01-05', '供货商甲', ?, ?, '10片', '盒', "
-                                "'药厂', ?, ?, ?, ?, 125000, 100000)"),
-                 {bill, code, QStringLiteral("药品") + code, number, batch, effect,
-                  qlonglong(Currency::fromDouble(stockPrice).raw())});
+        db().run(
+            QStringLiteral("INSERT INTO tStock (billcode, rkdate, supply, medicinecode, medicinename, "
+                           "medicineunit, units, manufacturer, number, BatchNo, EffectDate, stockprice, "
+                           "saleprice, vipprice) VALUES (?, '2026-01-05', '供货商甲', ?, ?, '10片', '盒', "
+                           "'药厂', ?, ?, ?, ?, 125000, 100000)"),
+            {bill, code, QStringLiteral("药品") + code, number, batch, effect,
+             qlonglong(Currency::fromDouble(stockPrice).raw())});
     }
 
     void checkTotals() {
@@ -157,7 +161,8 @@ void TestOut::partyFollowsTypeAndLinesKeepTheirParty() {
     QCOMPARE(lines.text(1, lines.fieldIndex(QStringLiteral("billtype"))), QStringLiteral("采购退货"));
     QCOMPARE(lines.text(1, lines.fieldIndex(QStringLiteral("StockBill"))), QStringLiteral("RK1"));
     QCOMPARE(lines.text(1, lines.fieldIndex(QStringLiteral("maker"))), QStringLiteral("库管员"));
-    QCOMPARE(lines.text(1, lines.fieldIndex(QStringLiteral("adddate"))), QDate::currentDate().toString(Qt::ISODate));
+    QCOMPARE(lines.text(1, lines.fieldIndex(QStringLiteral("adddate"))),
+             QDate::currentDate().toString(Qt::ISODate));
     shop.answers.queue(Msg::IdYes); // leave without saving
     w.reject();
 }
@@ -168,16 +173,26 @@ void TestOut::typedCellsCheckedAndAmountKept_data() {
     QTest::addColumn<bool>("taken");
     QTest::addColumn<QString>("money"); // of the line afterwards
 
-    QTest::newRow("4 at 8.5") << "number" << "4" << true << "34";
-    QTest::newRow("half a pack") << "number" << "0.5" << true << "4.25";
-    QTest::newRow("quantity 0") << "number" << "0" << false << "8.5";
-    QTest::newRow("negative quantity") << "number" << "-2" << false << "8.5";
-    QTest::newRow("quantity text") << "number" << "两盒" << false << "8.5";
-    QTest::newRow("empty quantity") << "number" << "" << false << "8.5";
-    QTest::newRow("price 0") << "price" << "0" << true << "0";
-    QTest::newRow("price 9.99") << "price" << "9.99" << true << "9.99";
-    QTest::newRow("negative price") << "price" << "-1" << false << "8.5";
-    QTest::newRow("empty price") << "price" << "" << false << "8.5";
+    QTest::newRow("4 at 8.5") << "number"
+                              << "4" << true << "34";
+    QTest::newRow("half a pack") << "number"
+                                 << "0.5" << true << "4.25";
+    QTest::newRow("quantity 0") << "number"
+                                << "0" << false << "8.5";
+    QTest::newRow("negative quantity") << "number"
+                                       << "-2" << false << "8.5";
+    QTest::newRow("quantity text") << "number"
+                                   << "两盒" << false << "8.5";
+    QTest::newRow("empty quantity") << "number"
+                                    << "" << false << "8.5";
+    QTest::newRow("price 0") << "price"
+                             << "0" << true << "0";
+    QTest::newRow("price 9.99") << "price"
+                                << "9.99" << true << "9.99";
+    QTest::newRow("negative price") << "price"
+                                    << "-1" << false << "8.5";
+    QTest::newRow("empty price") << "price"
+                                 << "" << false << "8.5";
 }
 
 void TestOut::typedCellsCheckedAndAmountKept() {
@@ -215,6 +230,11 @@ void TestOut::savedBillLowersStockOnHand() {
         type->setCurrentText(QStringLiteral("库存报损"));
         pickBatch(w, QStringLiteral("A001"), QStringLiteral("B1"));
         pickBatch(w, QStringLiteral("A002"), QStringLiteral("C1"));
+        // A line picked by mistake is dropped at once.
+        pickBatch(w, QStringLiteral("A001"), QStringLiteral("B1"));
+        QCOMPARE(w.bill().lines().recordCount(), 3);
+        w.findChild<QPushButton*>(QStringLiteral("BtnDelMedicine"))->click();
+        QCOMPARE(w.bill().lines().recordCount(), 2);
         auto* grid = w.findChild<DataGrid*>(QStringLiteral("DBGridEh1"));
         QVERIFY(typeCell(grid, 0, QStringLiteral("number"), QStringLiteral("4")));
         QVERIFY(typeCell(grid, 1, QStringLiteral("number"), QStringLiteral("5"))); // 2 over stock
@@ -231,12 +251,13 @@ void TestOut::savedBillLowersStockOnHand() {
     OpenOutbound(nullptr);
     QVERIFY(closed);
     QVERIFY(shop.answers.texts().contains(QStringLiteral("保存成功")));
-    const QString code =
-        QStringLiteral("CK") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0001");
-    QCOMPARE(shop.count(QStringLiteral("select count(*) from tOut where billcode = ? and custname = '库存报损' "
-                                       "and billtype = '库存报损'"),
-                        {code}),
-             2);
+    const QString code = QStringLiteral("CK") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                         QStringLiteral("0001");
+    QCOMPARE(
+        shop.count(QStringLiteral("select count(*) from tOut where billcode = ? and custname = '库存报损' "
+                                  "and billtype = '库存报损'"),
+                   {code}),
+        2);
     QCOMPARE(shop.count(QStringLiteral("select money from tOut where medicinecode = 'A001'")), 340000);
     QCOMPARE(shop.onHand(QStringLiteral("RK1"), QStringLiteral("A001"), QStringLiteral("B1")), 6.0);
     QCOMPARE(shop.onHand(QStringLiteral("RK2"), QStringLiteral("A002"), QStringLiteral("C1")), 0.0);
@@ -283,8 +304,8 @@ void TestOut::queryPageSearchesAndDeletesOneLine() {
         OutBill bill(shop.db(), shop.data->QryOut);
         bill.open();
         DataSet depot(&shop.db());
-        OutHeader h{QDate::currentDate(), QStringLiteral("其他原因"), QStringLiteral("科室"), QStringLiteral("CK-x"),
-                    QStringLiteral("库管员")};
+        OutHeader h{QDate::currentDate(), QStringLiteral("其他原因"), QStringLiteral("科室"),
+                    QStringLiteral("CK-x"), QStringLiteral("库管员")};
         for (const QString code : {QStringLiteral("XA001"), QStringLiteral("XA001"), QStringLiteral("YB002"),
                                    QStringLiteral("Z%9")}) {
             depot.open(QStringLiteral("select * from vDepot where medicinecode = ?"), {code});
@@ -300,9 +321,9 @@ void TestOut::queryPageSearchesAndDeletesOneLine() {
         w.findChild<QPushButton*>(QStringLiteral("BtnSearch"))->click();
         return w.detail().recordCount();
     };
-    QCOMPARE(search(QStringLiteral("A00")), 2);   // code fragment
+    QCOMPARE(search(QStringLiteral("A00")), 2);    // code fragment
     QCOMPARE(search(QStringLiteral("药品YB")), 1); // name fragment
-    QCOMPARE(search(QStringLiteral("%")), 1);     // taken literally
+    QCOMPARE(search(QStringLiteral("%")), 1);      // taken literally
     QCOMPARE(search(QString()), 4);
     QCOMPARE(w.billHeader().recordCount(), 1);
     QCOMPARE(w.billHeader().text(QStringLiteral("custname")), QStringLiteral("科室"));

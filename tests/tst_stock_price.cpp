@@ -62,16 +62,18 @@ struct Shop {
         return db().scalar(sql, values).toLongLong();
     }
     // One stock-in line; prices in yuan.
-    qint64 stockIn(const QString& bill, const QString& code, const QString& batch, double number, double stock,
-                   double sale, double vip) {
+    qint64 stockIn(const QString& bill, const QString& code, const QString& batch, double number,
+                   double stock, double sale, double vip) {
         db().run(QStringLiteral("INSERT OR IGNORE INTO tMedicine (MedicineCode, MedicineName) VALUES (?, ?)"),
                  {code, QStringLiteral("药品") + code});
-        db().run(QStringLiteral("INSERT INTO tStock (billcode, rkdate, medicinecode, medicinename, medicineunit, "
-                                "units, manufacturer, number, BatchNo, EffectDate, medicinetype, position, madedate, "
-                                "stockprice, saleprice, vipprice, clunit, clunits, clnumber) VALUES (?, "
-                                "'2026-01-05', ?, ?, '10片', '盒', '药厂', ?, ?, '2030-12-31', '西药', 'A-1', "
-                                "'2025-12-01', ?, ?, ?, '片', '片', 10)"),
-                 {bill, code, QStringLiteral("药品") + code, number, batch, money(stock), money(sale), money(vip)});
+        db().run(QStringLiteral(
+                     "INSERT INTO tStock (billcode, rkdate, medicinecode, medicinename, medicineunit, "
+                     "units, manufacturer, number, BatchNo, EffectDate, medicinetype, position, madedate, "
+                     "stockprice, saleprice, vipprice, clunit, clunits, clnumber) VALUES (?, "
+                     "'2026-01-05', ?, ?, '10片', '盒', '药厂', ?, ?, '2030-12-31', '西药', 'A-1', "
+                     "'2025-12-01', ?, ?, ?, '片', '片', 10)"),
+                 {bill, code, QStringLiteral("药品") + code, number, batch, money(stock), money(sale),
+                  money(vip)});
         return db().lastInsertId();
     }
     static qlonglong money(double yuan) { return Currency::fromDouble(yuan).raw(); }
@@ -120,7 +122,8 @@ void TestPrice::batchSearches_data() {
     QTest::newRow("all") << int(PriceChange::Search::All) << "A002" << false << "B1,B0,C1,D1";
     QTest::newRow("sale price 0") << int(PriceChange::Search::SalePriceZero) << "" << false << "C1";
     QTest::newRow("member price 0") << int(PriceChange::Search::VipPriceZero) << "" << false << "B0,C1";
-    QTest::newRow("sale below purchase") << int(PriceChange::Search::SaleBelowStock) << "" << false << "C1,D1";
+    QTest::newRow("sale below purchase")
+        << int(PriceChange::Search::SaleBelowStock) << "" << false << "C1,D1";
 }
 
 void TestPrice::batchSearches() {
@@ -144,7 +147,8 @@ void TestPrice::batchSearches() {
 
 void TestPrice::changeReachesEveryLineOfTheBatchWithOneLogRow() {
     Shop shop;
-    const qint64 first = shop.stockIn(QStringLiteral("RK1"), QStringLiteral("A001"), QStringLiteral("B1"), 5, 8, 12, 10);
+    const qint64 first =
+        shop.stockIn(QStringLiteral("RK1"), QStringLiteral("A001"), QStringLiteral("B1"), 5, 8, 12, 10);
     shop.stockIn(QStringLiteral("RK2"), QStringLiteral("A001"), QStringLiteral("B1"), 3, 8.2, 12, 10);
     shop.stockIn(QStringLiteral("RK2"), QStringLiteral("A001"), QStringLiteral("OTHER"), 3, 8, 12, 10);
     // A pack opened before the change keeps the per-unit prices it was opened with.
@@ -167,7 +171,8 @@ void TestPrice::changeReachesEveryLineOfTheBatchWithOneLogRow() {
     });
     w.findChild<QPushButton*>(QStringLiteral("BtnChange"))->click();
     QCOMPARE(shop.scalar(QStringLiteral("select count(*) from tChangePrice")), 0);
-    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from tStock where saleprice = ?"), {Shop::money(12)}), 3);
+    QCOMPARE(
+        shop.scalar(QStringLiteral("select count(*) from tStock where saleprice = ?"), {Shop::money(12)}), 3);
 
     onModal(QStringLiteral("FrmChangePriceAction"), [](QWidget* d) {
         QCOMPARE(d->findChild<QLineEdit*>(QStringLiteral("EditSalePrice"))->text(), QStringLiteral("12.00"));
@@ -187,13 +192,15 @@ void TestPrice::changeReachesEveryLineOfTheBatchWithOneLogRow() {
                                         "and vipprice = ? and medicinename = '药品A001'"),
                          {Shop::money(13.5), Shop::money(11)}),
              2);
-    QCOMPARE(shop.scalar(QStringLiteral("select saleprice from tStock where BatchNo = 'OTHER'")), Shop::money(12));
+    QCOMPARE(shop.scalar(QStringLiteral("select saleprice from tStock where BatchNo = 'OTHER'")),
+             Shop::money(12));
     QCOMPARE(shop.scalar(QStringLiteral("select count(*) from tChangePrice")), 1);
-    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from tChangePrice where medicinecode = 'A001' and "
-                                        "batchno = 'B1' and medicinename = '改过的名称' and reason = '厂家调价' and "
-                                        "oldsaleprice = ? and newsaleprice = ? and oldvipprice = ? and "
-                                        "newvipprice = ? and maker = '店长' and units = '盒' and position = 'A-1'"),
-                         {Shop::money(12), Shop::money(13.5), Shop::money(10), Shop::money(11)}),
+    QCOMPARE(shop.scalar(
+                 QStringLiteral("select count(*) from tChangePrice where medicinecode = 'A001' and "
+                                "batchno = 'B1' and medicinename = '改过的名称' and reason = '厂家调价' and "
+                                "oldsaleprice = ? and newsaleprice = ? and oldvipprice = ? and "
+                                "newvipprice = ? and maker = '店长' and units = '盒' and position = 'A-1'"),
+                 {Shop::money(12), Shop::money(13.5), Shop::money(10), Shop::money(11)}),
              1);
     QCOMPARE(shop.scalar(QStringLiteral("select saleprice from tChailing")), unitSale);
     // Both lists show the change at once.
@@ -206,15 +213,29 @@ void TestPrice::refusedInputKeepsDialogAndWritesNothing_data() {
     QTest::addColumn<QString>("sale");
     QTest::addColumn<QString>("vip");
     QTest::addColumn<QString>("reason");
-    QTest::addColumn<bool>("failWrite"); // the database refuses the log row
+    QTest::addColumn<bool>("failWrite");  // the database refuses the log row
     QTest::addColumn<QString>("message"); // start of the message
     QTest::addColumn<QString>("focus");
 
-    QTest::newRow("no reason") << "13" << "11" << "  " << false << "调价必须填写原因" << "EditReason";
-    QTest::newRow("empty sale price") << "" << "11" << "降价" << false << "销售价必须是" << "EditSalePrice";
-    QTest::newRow("sale price text") << "1x" << "11" << "降价" << false << "销售价必须是" << "EditSalePrice";
-    QTest::newRow("negative member price") << "13" << "-1" << "降价" << false << "会员价必须是" << "EditVipPrice";
-    QTest::newRow("save fails") << "13" << "11" << "降价" << true << "保存过程出现问题，请检出数据并联系管理员！"
+    QTest::newRow("no reason") << "13"
+                               << "11"
+                               << "  " << false << "调价必须填写原因"
+                               << "EditReason";
+    QTest::newRow("empty sale price") << ""
+                                      << "11"
+                                      << "降价" << false << "销售价必须是"
+                                      << "EditSalePrice";
+    QTest::newRow("sale price text") << "1x"
+                                     << "11"
+                                     << "降价" << false << "销售价必须是"
+                                     << "EditSalePrice";
+    QTest::newRow("negative member price") << "13"
+                                           << "-1"
+                                           << "降价" << false << "会员价必须是"
+                                           << "EditVipPrice";
+    QTest::newRow("save fails") << "13"
+                                << "11"
+                                << "降价" << true << "保存过程出现问题，请检出数据并联系管理员！"
                                 << "";
 }
 
@@ -282,7 +303,8 @@ void TestPrice::recordsCoverWholeDays() {
     TFrmChangePrice w;
     w.show();
     QCOMPARE(w.findChild<QDateEdit*>(QStringLiteral("DateTimePicker2"))->date(), today);
-    QCOMPARE(w.findChild<QDateEdit*>(QStringLiteral("DateTimePicker1"))->date(), QDate(today.year(), today.month(), 1));
+    QCOMPARE(w.findChild<QDateEdit*>(QStringLiteral("DateTimePicker1"))->date(),
+             QDate(today.year(), today.month(), 1));
     QVERIFY(w.records().recordCount() >= 2);
     w.findChild<QDateEdit*>(QStringLiteral("DateTimePicker1"))->setDate(today);
     w.findChild<QLineEdit*>(QStringLiteral("EditKey1"))->setText(QStringLiteral("A001"));

@@ -115,7 +115,8 @@ void OutBill::addLine(const OutHeader& header, const DataSet& depotRow) {
         m_lines.setValue(QStringLiteral("maker"), header.maker);
         m_lines.setValue(QStringLiteral("custname"), header.party);
         m_lines.setValue(QStringLiteral("billtype"), header.type);
-        for (const char* f : {"medicinecode", "medicinename", "medicineunit", "units", "manufacturer", "batchno"})
+        for (const char* f :
+             {"medicinecode", "medicinename", "medicineunit", "units", "manufacturer", "batchno"})
             m_lines.setValue(QString::fromLatin1(f), depotRow.value(QString::fromLatin1(f)));
         m_lines.setValue(PriceField, depotRow.currency(QStringLiteral("stockprice")).toPlainString());
         m_lines.setValue(NumberField, 1.0);
@@ -158,13 +159,14 @@ QStringList OutBill::overStock() const {
             }
         }
         if (!merged)
-            needs.push_back({bill, code, batch, m_lines.text(r, m_lines.fieldIndex(QStringLiteral("medicinename"))), n});
+            needs.push_back(
+                {bill, code, batch, m_lines.text(r, m_lines.fieldIndex(QStringLiteral("medicinename"))), n});
     }
     QStringList out;
     for (const Need& need : needs) {
-        const QVariant onHand =
-            m_db.scalar(QStringLiteral("select tnum from vDepot where billcode = ? and medicinecode = ? and BatchNo = ?"),
-                        {need.bill, need.code, need.batch});
+        const QVariant onHand = m_db.scalar(
+            QStringLiteral("select tnum from vDepot where billcode = ? and medicinecode = ? and BatchNo = ?"),
+            {need.bill, need.code, need.batch});
         const double have = onHand.isValid() ? onHand.toDouble() : 0;
         if (need.number > have + 1e-9)
             out << QObject::tr("%1（批号 %2）出库 %3，库存 %4")
@@ -234,8 +236,7 @@ QString OutBill::save(const QDate& day) {
                     Currency c;
                     Currency::parse(m_lines.text(r, f), &c);
                     values << qlonglong(c.raw());
-                }
-                else
+                } else
                     values << m_lines.value(r, f);
             }
             m_db.run(insert, values);

@@ -45,7 +45,8 @@ void OpenBatches(DataSet& ds, Search kind, const QString& text, bool showZero) {
         OpenSQL(ds, QStringLiteral("select * from vDepot where vipprice = 0") + QLatin1String(Order));
         return;
     case Search::SaleBelowStock:
-        OpenSQL(ds, QStringLiteral("select * from vDepot where saleprice < stockprice") + QLatin1String(Order));
+        OpenSQL(ds,
+                QStringLiteral("select * from vDepot where saleprice < stockprice") + QLatin1String(Order));
         return;
     }
 }
@@ -87,16 +88,18 @@ int Apply(Database& db, const Input& in, const QDateTime& at) {
     if (!check.ok())
         throw DbError(check.text);
     Transaction t(db);
-    db.run(QStringLiteral("insert into tChangePrice (medicinecode, medicinename, medicineunit, medicinetype, "
-                          "units, manufacturer, batchno, effectdate, position, madedate, reason, oldsaleprice, "
-                          "oldvipprice, newsaleprice, newvipprice, maker, adddate) "
-                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-           {in.medicineCode, in.medicineName, in.medicineUnit, in.medicineType, in.units, in.manufacturer,
-            in.batchNo, in.effectDate, in.position, in.madeDate, in.reason.trimmed(),
-            qlonglong(in.oldSalePrice.raw()), qlonglong(in.oldVipPrice.raw()), qlonglong(sale.raw()),
-            qlonglong(vip.raw()), in.maker, at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    db.run(
+        QStringLiteral("insert into tChangePrice (medicinecode, medicinename, medicineunit, medicinetype, "
+                       "units, manufacturer, batchno, effectdate, position, madedate, reason, oldsaleprice, "
+                       "oldvipprice, newsaleprice, newvipprice, maker, adddate) "
+                       "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {in.medicineCode, in.medicineName, in.medicineUnit, in.medicineType, in.units, in.manufacturer,
+         in.batchNo, in.effectDate, in.position, in.madeDate, in.reason.trimmed(),
+         qlonglong(in.oldSalePrice.raw()), qlonglong(in.oldVipPrice.raw()), qlonglong(sale.raw()),
+         qlonglong(vip.raw()), in.maker, at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
     const int changed =
-        db.run(QStringLiteral("update tStock set saleprice = ?, vipprice = ? where medicinecode = ? and BatchNo = ?"),
+        db.run(QStringLiteral(
+                   "update tStock set saleprice = ?, vipprice = ? where medicinecode = ? and BatchNo = ?"),
                {qlonglong(sale.raw()), qlonglong(vip.raw()), in.medicineCode, in.batchNo});
     // Another workstation may have deleted the batch meanwhile.
     if (changed < 1)

@@ -16,10 +16,10 @@ class Database;
 namespace PriceChange {
 
 enum class Search {
-    Key,            // 查询: code, barcode, mnemonic or name contains the text; stock on hand unless showZero
-    All,            // 显示全部
-    SalePriceZero,  // 查销售价是0
-    VipPriceZero,   // 查会员价是0
+    Key,           // 查询: code, barcode, mnemonic or name contains the text; stock on hand unless showZero
+    All,           // 显示全部
+    SalePriceZero, // 查销售价是0
+    VipPriceZero,  // 查会员价是0
     SaleBelowStock, // 查销售价小于采购价
 };
 

@@ -63,7 +63,8 @@ TFrmChangePrice::TFrmChangePrice(QWidget* parent) : QDialog(parent) {
     QPushButton* all = button(changePage, top, QStringLiteral("BtnAll"), tr("显示全部"));
     QPushButton* saleZero = button(changePage, top, QStringLiteral("BtnSalePriceZero"), tr("查销售价是0"));
     QPushButton* vipZero = button(changePage, top, QStringLiteral("BtnVipPriceZero"), tr("查会员价是0"));
-    QPushButton* below = button(changePage, top, QStringLiteral("BtnSaleBelowStock"), tr("查销售价小于采购价"));
+    QPushButton* below =
+        button(changePage, top, QStringLiteral("BtnSaleBelowStock"), tr("查销售价小于采购价"));
     m_showZero = new QCheckBox(tr("显示库存为0"), changePage);
     m_showZero->setObjectName(QStringLiteral("CheckShowZero"));
     top->addWidget(m_showZero);
@@ -127,9 +128,12 @@ TFrmChangePrice::TFrmChangePrice(QWidget* parent) : QDialog(parent) {
             RunBatchSearch(PriceChange::Search::Key);
     });
     connect(all, &QPushButton::clicked, this, [this]() { RunBatchSearch(PriceChange::Search::All); });
-    connect(saleZero, &QPushButton::clicked, this, [this]() { RunBatchSearch(PriceChange::Search::SalePriceZero); });
-    connect(vipZero, &QPushButton::clicked, this, [this]() { RunBatchSearch(PriceChange::Search::VipPriceZero); });
-    connect(below, &QPushButton::clicked, this, [this]() { RunBatchSearch(PriceChange::Search::SaleBelowStock); });
+    connect(saleZero, &QPushButton::clicked, this,
+            [this]() { RunBatchSearch(PriceChange::Search::SalePriceZero); });
+    connect(vipZero, &QPushButton::clicked, this,
+            [this]() { RunBatchSearch(PriceChange::Search::VipPriceZero); });
+    connect(below, &QPushButton::clicked, this,
+            [this]() { RunBatchSearch(PriceChange::Search::SaleBelowStock); });
     connect(change, &QPushButton::clicked, this, &TFrmChangePrice::BtnChangeClick);
     connect(m_grid, &DataGrid::rowActivated, this, &TFrmChangePrice::BtnChangeClick);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);

@@ -6,6 +6,7 @@
 #include "core/Routines.h"
 #include "core/UData.h"
 #include "core/widgets/Commands.h"
+#include "core/DataSetModel.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridExport.h"
 #include "core/widgets/WidgetRoutines.h"
@@ -14,6 +15,7 @@
 #include "stock/uSelectBatch.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -90,7 +92,8 @@ TFrmOut::TFrmOut(QWidget* parent) : QDialog(parent) {
     auto* notice = new QGroupBox(tr("注意"), header);
     notice->setObjectName(QStringLiteral("GroupNotice"));
     auto* nl = new QVBoxLayout(notice);
-    auto* noticeText = new QLabel(tr("    当单据开始录入明细数据后，请不\n要修改出库日期以及出库单位！"), notice);
+    auto* noticeText =
+        new QLabel(tr("    当单据开始录入明细数据后，请不\n要修改出库日期以及出库单位！"), notice);
     noticeText->setObjectName(QStringLiteral("lblNotice"));
     noticeText->setStyleSheet(QStringLiteral("color: red;"));
     nl->addWidget(noticeText);
@@ -183,7 +186,8 @@ TFrmOut::TFrmOut(QWidget* parent) : QDialog(parent) {
     m_grid->view()->viewport()->installEventFilter(this);
     m_grid->view()->installEventFilter(this);
     m_detailGrid->view()->installEventFilter(this);
-    for (QWidget* w : {static_cast<QWidget*>(m_date), static_cast<QWidget*>(m_type), static_cast<QWidget*>(m_cust)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_date), static_cast<QWidget*>(m_type), static_cast<QWidget*>(m_cust)})
         w->installEventFilter(this);
 
     SetTabOrderByPosition(this);
@@ -220,7 +224,10 @@ void TFrmOut::ComboTypeChange() {
     m_cust->setEnabled(!locked);
     if (auto* b = findChild<QToolButton*>(QStringLiteral("BtnSelectCust")))
         b->setEnabled(!locked);
-    m_cust->setBackgroundRole(locked ? QPalette::Button : QPalette::Base);
+    QPalette palette = m_cust->palette();
+    palette.setColor(QPalette::Base,
+                     QApplication::palette(m_cust).color(locked ? QPalette::Button : QPalette::Base));
+    m_cust->setPalette(palette);
 }
 
 void TFrmOut::EditCustButtonClick() {
@@ -251,8 +258,16 @@ void TFrmOut::SelectMedicine() {
             MsgError(e.message());
         }
     };
+    const int before = m_bill->lines().recordCount();
     picker.exec();
     m_grid->view()->setFocus();
+    // A new line waits in its quantity cell for the number to be typed.
+    DataSet& lines = m_bill->lines();
+    if (lines.recordCount() > before) {
+        const int column = m_grid->model()->columnOfField(QStringLiteral("number"));
+        if (column >= 0)
+            m_grid->view()->setCurrentIndex(m_grid->model()->index(lines.recordCount() - 1, column));
+    }
 }
 
 void TFrmOut::DelMedicine() {
