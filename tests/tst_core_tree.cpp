@@ -1,4 +1,5 @@
 #include "core/CategoryCodes.h"
+#include "core/CategoryTree.h"
 #include "core/DataSet.h"
 #include "core/Routines.h"
 #include "core/widgets/TypeTree.h"
@@ -38,6 +39,8 @@ private slots:
     void batchChangeMovesTheSelectedRows_data();
     void batchChangeMovesTheSelectedRows();
     void lookupListRoundTrip();
+    void categoryNames_data();
+    void categoryNames();
 
 private:
     void addTree(const QString& tree, const QStringList& codes);
@@ -260,6 +263,11 @@ void TestTree::editingChangesTheNameOnly() {
     view->setCurrentItem(FindTypeTreeItem(view, QStringLiteral("0102")));
     edit->click();
     QVERIFY(!code->isEnabled() && name->isEnabled());
+    // A blank name is refused and the editing goes on.
+    name->setText(QStringLiteral("\u3000 "));
+    save->click();
+    QCOMPARE(answers.texts().last(), QStringLiteral("分类名称不能为空！"));
+    QCOMPARE(w.state(), TFrmTree::State::Edit);
     name->setText(QStringLiteral("江苏省"));
     save->click();
     QCOMPARE(w.state(), TFrmTree::State::Browse);
@@ -267,7 +275,7 @@ void TestTree::editingChangesTheNameOnly() {
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM tType WHERE tablename = 'Zone' AND code = '0102' "
                                   "AND name = '江苏省'")),
              1);
-    QCOMPARE(answers.shown.size(), 1);
+    QCOMPARE(answers.shown.size(), 2);
 }
 
 void TestTree::nodeWithChildrenIsNotDeleted() {
@@ -416,6 +424,10 @@ void TestTree::batchChangeMovesTheSelectedRows() {
     QFETCH(QString, keyColumn);
     QFETCH(QString, pickCode);
     QFETCH(QString, pickName);
+    // Rows that share a name, as a file upgraded with duplicates keeps them (without the unique
+    // index): only the selected ones move.
+    if (table != QLatin1String("tMedicine"))
+        RunSQL(QStringLiteral("DROP INDEX IF EXISTS ix%1").arg(keyColumn));
     for (int i = 0; i < 3; ++i) {
         RunSQL(QStringLiteral("INSERT INTO %1 (%2, %3, TypeCode) VALUES ('O''Brien 50%_', '旧', '01')")
                    .arg(table, keyColumn, nameColumn));
@@ -480,22 +492,33 @@ void TestTree::lookupListRoundTrip() {
                      {n});
     };
 
-    // The same entry twice gives two entries; the stock-in window reads the list as "position".
+    // An entry is stored trimmed; the stock-in window reads the list as "position".
     const QString entry = QStringLiteral("E区-01 O'Neil 5%_");
-    for (int i = 0; i < 2; ++i) {
-        add->click();
-        QVERIFY(panel->isEnabled() && save->isEnabled() && !add->isEnabled());
-        name->setText(entry);
-        note->setText(QStringLiteral("冷柜"));
-        save->click();
-        QVERIFY(name->text().isEmpty() && note->text().isEmpty());
-        QVERIFY(!panel->isEnabled() && add->isEnabled());
-    }
-    QCOMPARE(stored(entry), 2);
-    QCOMPARE(qry.recordCount(), starting + 2);
+    add->click();
+    QVERIFY(panel->isEnabled() && save->isEnabled() && !add->isEnabled());
+    name->setText(QLatin1Char(' ') + entry + QLatin1Char(' '));
+    note->setText(QStringLiteral("冷柜"));
+    save->click();
+    QVERIFY(name->text().isEmpty() && note->text().isEmpty());
+    QVERIFY(!panel->isEnabled() && add->isEnabled());
+    QCOMPARE(stored(entry), 1);
+    QCOMPARE(qry.recordCount(), starting + 1);
     QCOMPARE(
         ComboItems(QStringLiteral("tOther"), QStringLiteral("name"), QStringLiteral("position")).count(entry),
-        2);
+        1);
+    // The same entry again (other case, padded) and a blank name are refused; the panel stays open.
+    const QStringList refused = {QStringLiteral(" e区-01 o'neil 5%_"), QStringLiteral("\u3000 ")};
+    for (const QString& typed : refused) {
+        add->click();
+        name->setText(typed);
+        save->click();
+        QVERIFY(panel->isEnabled() && save->isEnabled());
+        QCOMPARE(name->text(), typed);
+        cancel->click();
+    }
+    QCOMPARE(answers.texts(), (QStringList{QStringLiteral("名称不能重复！"), QStringLiteral("名称不能为空！")}));
+    QCOMPARE(qry.recordCount(), starting + 1);
+    answers.clear();
 
     // Cancel keeps the typed text and stores nothing.
     add->click();
@@ -512,7 +535,7 @@ void TestTree::lookupListRoundTrip() {
     name->setText(QStringLiteral("E区-02"));
     save->click();
     QCOMPARE(stored(QStringLiteral("E区-02")), 1);
-    QCOMPARE(stored(entry), 1);
+    QCOMPARE(stored(entry), 0);
     QCOMPARE(answers.shown.size(), 0);
 
     // Deleting asks; No keeps the row.
@@ -524,7 +547,37 @@ void TestTree::lookupListRoundTrip() {
     QCOMPARE(stored(QStringLiteral("E区-02")), 1);
     del->click();
     QCOMPARE(stored(QStringLiteral("E区-02")), 0);
-    QCOMPARE(qry.recordCount(), starting + 1);
+    QCOMPARE(qry.recordCount(), starting);
+}
+
+void TestTree::categoryNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("renaming"); // code of the node renamed; empty when adding
+    QTest::addColumn<QString>("message");
+    // Fixture tree: 01 类01, 02 OTC类.
+    QTest::newRow("blank") << QStringLiteral("  ") << QString() << QStringLiteral("分类名称不能为空！");
+    QTest::newRow("full-width blank")
+        << QStringLiteral("\u3000") << QStringLiteral("01") << QStringLiteral("分类名称不能为空！");
+    QTest::newRow("taken, padded") << QStringLiteral(" OTC类 ") << QString()
+                                   << QStringLiteral("分类名称不能重复！");
+    QTest::newRow("taken, other case")
+        << QStringLiteral("otc类") << QString() << QStringLiteral("分类名称不能重复！");
+    QTest::newRow("another node's") << QStringLiteral("OTC类") << QStringLiteral("01")
+                                    << QStringLiteral("分类名称不能重复！");
+    QTest::newRow("its own") << QStringLiteral("OTC类") << QStringLiteral("02") << QString();
+    QTest::newRow("another tree's") << QStringLiteral("别的树") << QString() << QString();
+}
+
+void TestTree::categoryNames() {
+    QFETCH(QString, name);
+    QFETCH(QString, renaming);
+    QFETCH(QString, message);
+    addTree(QStringLiteral("Fixture"), {QStringLiteral("01"), QStringLiteral("02")});
+    RunSQL(QStringLiteral("UPDATE tType SET name = 'OTC类' WHERE tablename = 'Fixture' AND code = '02'"));
+    RunSQL(QStringLiteral("DELETE FROM tType WHERE tablename = 'Fixture2'"));
+    RunSQL(QStringLiteral("INSERT INTO tType (tablename, code, name) VALUES ('Fixture2', '01', '别的树')"));
+    const CategoryTree tree(m_t->db(), QStringLiteral("Fixture"));
+    QCOMPARE(tree.nameProblem(name, renaming), message);
 }
 
 QTEST_MAIN(TestTree)

@@ -3,6 +3,7 @@
 #include "core/IniFile.h"
 #include "core/Routines.h"
 #include "masterdata/MasterRecords.h"
+#include "masterdata/MasterTable.h"
 #include "masterdata/MedicineEditor.h"
 #include "masterdata/MemberEditor.h"
 #include "masterdata/PartnerEditor.h"
@@ -11,6 +12,9 @@
 #include <QDir>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 // The editors' rules without their windows: automatic codes, the input checks in their order,
 // what a save stores, and that a failed save stores nothing.
@@ -29,6 +33,8 @@ private slots:
     void partnerAfterAdding_data();
     void partnerAfterAdding();
     void employeeCheckOrder();
+    void blankAndDuplicateKeys_data();
+    void blankAndDuplicateKeys();
     void memberDuplicateCardEmptiesItsBox();
     void memberDatesAndInitials();
     void deleteAsksOnlyWhenThereIsARow();
@@ -103,8 +109,9 @@ void TestMasterEditors::medicineCheckOrder_data() {
                                  << "ComboJiXing";
     QTest::newRow("unit") << QStringList{"FirstUnits="} << "计量单位不能为空！"
                           << "ComboFirstUnits";
-    QTest::newRow("blanks are not empty") << QStringList{"MedicineName=  ", "Manufacturer= "} << ""
-                                          << "";
+    QTest::newRow("blanks are empty")
+        << QStringList{"MedicineName=  ", "Manufacturer= "} << "药品名称不能为空!"
+        << "EditMedicineName";
     QTest::newRow("quote and wildcards: duplicate")
         << QStringList{"MedicineCode=a'b%_1"} << "药品编码不能重复！"
         << "EditMedicineCode";
@@ -298,11 +305,141 @@ void TestMasterEditors::employeeCheckOrder() {
     QCOMPARE(e.focusControl(), QStringLiteral("EditEmployeeName"));
     QCOMPARE(f.answers.texts(),
              (QStringList{"员工编码不能重复！", "员工编码不能为空！", "员工姓名不能为空!"}));
-    // Editing never tests for duplicates.
+    // An editor that has loaded no row has no row of its own to except.
     PartnerEditor edit(PartnerKind::employee(), false);
     edit.setText(QStringLiteral("EmployeeCode"), QStringLiteral("E01"));
     edit.setText(QStringLiteral("EmployeeName"), QStringLiteral("李四"));
     QVERIFY(edit.CheckInput(f.db()));
+}
+
+void TestMasterEditors::blankAndDuplicateKeys_data() {
+    QTest::addColumn<QString>("editor"); // Medicine, Supply, Custom, Employee, Member
+    QTest::addColumn<bool>("adding");    // editing works on the second stored row
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");                // empty: saved
+    const QString wide = QStringLiteral("\u3000\u3000"); // full-width blanks
+    QTest::newRow("medicine code blank") << "Medicine" << true << "MedicineCode"
+                                         << " \t "
+                                         << "药品编码不能为空！";
+    QTest::newRow("medicine name wide blanks")
+        << "Medicine" << true << "MedicineName" << wide << "药品名称不能为空!";
+    QTest::newRow("medicine maker blank") << "Medicine" << false << "Manufacturer"
+                                          << "  "
+                                          << "生产厂家不能为空！";
+    QTest::newRow("medicine unit blank") << "Medicine" << false << "FirstUnits"
+                                         << " "
+                                         << "计量单位不能为空！";
+    QTest::newRow("medicine edited to a taken code") << "Medicine" << false << "MedicineCode"
+                                                     << " yp0001 "
+                                                     << "药品编码不能重复！";
+    QTest::newRow("medicine keeps its own code") << "Medicine" << false << "MedicineCode"
+                                                 << "yp0002 "
+                                                 << "";
+    QTest::newRow("supplier added twice") << "Supply" << true << "SupplyName"
+                                          << " alpha co "
+                                          << "供应商名称不能重复！";
+    QTest::newRow("supplier edited to a taken name") << "Supply" << false << "SupplyName"
+                                                     << "ALPHA CO"
+                                                     << "供应商名称不能重复！";
+    QTest::newRow("supplier blank") << "Supply" << true << "SupplyName" << wide << "供应商名称不能为空!";
+    QTest::newRow("customer edited to a taken name") << "Custom" << false << "CustName"
+                                                     << "甲药房 "
+                                                     << "客户名称不能重复！";
+    QTest::newRow("customer edited blank") << "Custom" << false << "CustName"
+                                           << "   "
+                                           << "客户名称不能为空!";
+    QTest::newRow("employee edited to a taken code") << "Employee" << false << "EmployeeCode"
+                                                     << "e01"
+                                                     << "员工编码不能重复！";
+    QTest::newRow("employee name blank") << "Employee" << true << "EmployeeName"
+                                         << " "
+                                         << "员工姓名不能为空!";
+    QTest::newRow("member edited to a taken card") << "Member" << false << "MemberCode"
+                                                   << " vip001"
+                                                   << "会员卡号重复，请确认后重新输入";
+    QTest::newRow("member card blank") << "Member" << true << "MemberCode"
+                                       << "  "
+                                       << "会员编号不能为空！";
+    QTest::newRow("member keeps its own card") << "Member" << false << "MemberCode"
+                                               << " VIP002 "
+                                               << "";
+}
+
+void TestMasterEditors::blankAndDuplicateKeys() {
+    QFETCH(QString, editor);
+    QFETCH(bool, adding);
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    Fixture f;
+    f.db().run(QStringLiteral(
+        "insert into tMedicine (MedicineCode, MedicineName) values ('YP0001', 'a'), ('YP0002', 'b');"));
+    f.db().run(QStringLiteral("insert into tSupply (SupplyName) values ('Alpha Co'), ('乙公司')"));
+    f.db().run(QStringLiteral("insert into tCustom (CustName) values ('甲药房'), ('乙药房')"));
+    f.db().run(QStringLiteral(
+        "insert into tEmployee (EmployeeCode, EmployeeName) values ('E01', '张三'), ('E02', '李四')"));
+    f.db().run(QStringLiteral("insert into tMember (MemberCode) values ('VIP001'), ('VIP002')"));
+    const MasterTable& table = editor == QLatin1String("Medicine") ? MasterTable::medicine()
+                               : editor == QLatin1String("Member") ? MasterTable::member()
+                               : editor == QLatin1String("Supply") ? MasterTable::supply()
+                               : editor == QLatin1String("Custom") ? MasterTable::custom()
+                                                                   : MasterTable::employee();
+    OpenSQL(f.list, QStringLiteral("select * from %1 order by id").arg(table.table));
+    f.list.last();
+    const QString before =
+        f.db()
+            .scalar(QStringLiteral("select group_concat(%1, '|') from %2").arg(column, table.table))
+            .toString();
+    // A valid entry, or the stored second row, with one box changed.
+    std::unique_ptr<RecordEditor> e;
+    std::function<bool()> submit;
+    if (editor == QLatin1String("Medicine")) {
+        auto* m = new MedicineEditor(adding);
+        e.reset(m);
+        if (!adding)
+            m->loadCurrent(f.list);
+        fillValid(*m, adding ? QStringLiteral("YP0003") : QStringLiteral("YP0002"));
+        submit = [m, &f] { return m->Submit(f.list, f.ini); };
+    } else if (editor == QLatin1String("Member")) {
+        auto* m = new MemberEditor(adding);
+        e.reset(m);
+        if (!adding)
+            m->loadCurrent(f.list);
+        else
+            m->setText(QStringLiteral("MemberCode"), QStringLiteral("VIP003"));
+        submit = [m, &f] { return m->Submit(f.list); };
+    } else {
+        const PartnerKind& k = editor == QLatin1String("Supply")   ? PartnerKind::supply()
+                               : editor == QLatin1String("Custom") ? PartnerKind::custom()
+                                                                   : PartnerKind::employee();
+        auto* p = new PartnerEditor(k, adding);
+        e.reset(p);
+        if (!adding)
+            p->loadCurrent(f.list);
+        for (const auto& r : k.required)
+            if (adding)
+                p->setText(r.first, QStringLiteral("新%1").arg(r.first));
+        submit = [p, &f] { return p->Submit(f.list); };
+    }
+    e->setText(column, text);
+    QCOMPARE(submit(), message.isEmpty());
+    if (message.isEmpty()) {
+        QCOMPARE(
+            f.db()
+                .scalar(QStringLiteral("select %1 from %2 order by id desc limit 1").arg(column, table.table))
+                .toString(),
+            text.trimmed());
+        return;
+    }
+    QCOMPARE(f.answers.texts().value(0), message);
+    QCOMPARE(e->focusControl(), e->field(column)->control);
+    QVERIFY(e->InputRejected);
+    QCOMPARE(f.db()
+                 .scalar(QStringLiteral("select group_concat(%1, '|') from %2").arg(column, table.table))
+                 .toString(),
+             before);
+    QCOMPARE(count(f.db(), table.table), 2);
 }
 
 void TestMasterEditors::memberDuplicateCardEmptiesItsBox() {

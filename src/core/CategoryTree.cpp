@@ -50,6 +50,17 @@ bool CategoryTree::hasChildren(const QString& code) const {
         .isValid();
 }
 
+QString CategoryTree::nameProblem(const QString& name, const QString& exceptCode) const {
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return QObject::tr("分类名称不能为空！");
+    const bool taken = m_db.scalar(QStringLiteral("SELECT 1 FROM tType WHERE tablename = ? AND name = ? "
+                                                  "AND trim(code) IS NOT ? LIMIT 1"),
+                                   {m_tree, n, exceptCode.trimmed()})
+                           .isValid();
+    return taken ? QObject::tr("分类名称不能重复！") : QString();
+}
+
 void CategoryTree::add(const QString& code, const QString& name) {
     m_db.run(QStringLiteral("INSERT INTO tType (tablename, code, name) VALUES (?, ?, ?)"),
              {m_tree, code.trimmed(), name.trimmed()});

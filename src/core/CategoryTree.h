@@ -28,7 +28,11 @@ public:
     QString proposeSibling(const QString& code) const { return ProposeSiblingCode(codes(), code.trimmed()); }
     CodeProblem checkNew(const QString& code) const { return CheckNewCode(codes(), code.trimmed()); }
 
-    // Stores a node after checkNew() passed; code and name are trimmed.
+    // Why a node may not take name: blank, or the name of another node of this tree (without
+    // case; the node with exceptCode is the one being renamed). Empty when it may.
+    QString nameProblem(const QString& name, const QString& exceptCode = QString()) const;
+
+    // Stores a node after checkNew() and nameProblem() passed; code and name are trimmed.
     void add(const QString& code, const QString& name);
     // Renames a node; false when no node has that code. Records filed under it keep their name.
     bool rename(const QString& code, const QString& name);

@@ -3,6 +3,7 @@
 #include "core/ColumnKinds.h"
 #include "core/Database.h"
 #include "core/DbError.h"
+#include "core/NumberText.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -327,7 +328,7 @@ QString DataSet::text(int row, int field) const {
         return c.ints[size_t(s)] == NullInt ? QString() : Currency::fromRaw(c.ints[size_t(s)]).toPlainString();
     if (c.kind == Kind::Real) {
         const double d = c.reals[size_t(s)];
-        return std::isnan(d) ? QString() : QString::number(d, 'g', 15);
+        return std::isnan(d) ? QString() : PlainNumber(d);
     }
     return cell(s, field).toString();
 }

@@ -4,6 +4,7 @@
 #include "core/Currency.h"
 #include "core/DataSet.h"
 #include "core/DbError.h"
+#include "core/NumberText.h"
 
 #include <cmath>
 
@@ -178,7 +179,7 @@ QString DataSetModel::formatValue(const QVariant& value, int decimals) {
     // Fifteen significant digits are what was typed or computed; the rest is binary noise.
     const QString text = QString::number(d, 'g', 15);
     if (text.contains(QLatin1Char('e')))
-        return decimals < 0 ? text : QString::number(d, 'f', decimals);
+        return decimals < 0 ? PlainNumber(d) : QString::number(d, 'f', decimals);
     return decimals < 0 ? text : roundDecimalText(text, decimals);
 }
 

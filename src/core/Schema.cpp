@@ -9,8 +9,10 @@
 #include "core/StockTotals.h"
 #include "core/Transaction.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace {
@@ -22,12 +24,81 @@ QString resourceText(const QString& path) {
     return QString::fromUtf8(f.readAll());
 }
 
-// Step n of the schema; step 1 builds the whole first version.
-void applyStep(Database& db, int step) {
-    db.runScript(resourceText(QStringLiteral(":/schema/schema_%1.sql").arg(step, 3, 10, QLatin1Char('0'))));
+// The statements of a script without triggers, comment lines left out.
+QStringList statementsOf(const QString& script) {
+    QStringList statements;
+    QString statement;
+    for (const QString& raw : script.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QStringLiteral("--")))
+            continue;
+        statement += line + QLatin1Char(' ');
+        if (line.endsWith(QLatin1Char(';'))) {
+            statements << statement.trimmed();
+            statement.clear();
+        }
+    }
+    if (!statement.trimmed().isEmpty())
+        statements << statement.trimmed();
+    return statements;
+}
+
+// A script of unique indexes: each one replaces the plain index of its name, but only over a
+// table whose rows do not already repeat the key (NULLs do not count). Returns, for every key
+// left out, the table, the columns and a few of the repeated values.
+QStringList applyUniqueKeys(Database& db, const QString& script) {
+    static const QRegularExpression form(
+        QStringLiteral("^CREATE UNIQUE INDEX (\\w+) ON (\\w+)\\s*\\(([\\w\\s,]+)\\)\\s*;?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList notes;
+    for (const QString& statement : statementsOf(script)) {
+        const QRegularExpressionMatch m = form.match(statement);
+        if (!m.hasMatch()) {
+            db.run(statement);
+            continue;
+        }
+        const QString index = m.captured(1);
+        const QString table = m.captured(2);
+        QStringList columns = m.captured(3).split(QLatin1Char(','));
+        for (QString& c : columns)
+            c = c.trimmed();
+        QStringList present;
+        for (const QString& c : columns)
+            present << c + QStringLiteral(" IS NOT NULL");
+        const QString keys = columns.join(QStringLiteral(", "));
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY %1 HAVING count(*) > 1 LIMIT 5")
+                        .arg(keys, table, present.join(QStringLiteral(" AND "))));
+        QStringList repeated;
+        while (q.next()) {
+            QStringList parts;
+            for (int i = 0; i < columns.size(); ++i)
+                parts << QLatin1Char('"') + q.value(i).toString() + QLatin1Char('"');
+            repeated << parts.join(QLatin1Char('/'));
+        }
+        if (!repeated.isEmpty()) {
+            notes << QObject::tr("%1（%2）有重复的值，未加唯一索引：%3")
+                         .arg(table, keys, repeated.join(QStringLiteral("、")));
+            continue;
+        }
+        db.run(QStringLiteral("DROP INDEX IF EXISTS %1").arg(index));
+        db.run(statement);
+    }
+    return notes;
+}
+
+// Step n of the schema; step 1 builds the whole first version. Returns what the step found
+// that it could not mend.
+QStringList applyStep(Database& db, int step) {
+    const QString script =
+        resourceText(QStringLiteral(":/schema/schema_%1.sql").arg(step, 3, 10, QLatin1Char('0')));
+    if (step == 4)
+        return applyUniqueKeys(db, script);
+    db.runScript(script);
     // The stock totals of the documents already stored, kept by triggers from here on.
     if (step == 3)
         StockTotals::rebuild(db);
+    return {};
 }
 
 void loadStartingRows(Database& db) {
@@ -136,20 +207,25 @@ void createNew(Database& db, bool demo) {
     db.clearColumnCache();
 }
 
-void upgrade(Database& db) {
+QStringList upgrade(Database& db) {
     const int app = db.scalar(QStringLiteral("PRAGMA application_id")).toInt();
     const int version = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
     if (app != ApplicationId)
         throw DbError(QObject::tr("该文件不是本程序的数据库"));
     if (version > CurrentVersion)
         throw DbError(QObject::tr("数据库版本（%1）比程序新，请升级程序").arg(version));
+    QStringList notes;
     for (int step = version + 1; step <= CurrentVersion; ++step) {
         Transaction t(db);
-        applyStep(db, step);
+        const QStringList found = applyStep(db, step);
         db.run(QStringLiteral("PRAGMA user_version = %1").arg(step));
         t.commit();
         db.clearColumnCache();
+        notes += found;
     }
+    for (const QString& note : notes)
+        qWarning().noquote() << note;
+    return notes;
 }
 
 } // namespace Schema

@@ -138,22 +138,23 @@ bool MedicineEditor::CheckInput(Database& db) {
     InputRejected = false;
     m_focus.clear();
     const int flags = Msg::Ok | Msg::IconWarning;
-    // A text is empty only when it has no characters at all; it is stored trimmed, so the
-    // duplicate test looks at the trimmed code. Codes are unique also when a medicine is
-    // edited (another medicine's code is refused here rather than by the database).
-    const QString code = text(QStringLiteral("MedicineCode"));
-    if ((AddMode || !m_id.isNull()) && exists(db, QStringLiteral("tMedicine"), QStringLiteral("MedicineCode"),
-                                              code.trimmed(), AddMode ? QVariant() : m_id))
+    // Everything is stored trimmed, so a box of blanks is empty and the duplicate test looks at
+    // the trimmed code (without case). Codes stay unique also when a medicine is edited:
+    // another medicine's code is refused here rather than by the database.
+    const QString code = text(QStringLiteral("MedicineCode")).trimmed();
+    if (!code.isEmpty() && (AddMode || !m_id.isNull()) &&
+        exists(db, QStringLiteral("tMedicine"), QStringLiteral("MedicineCode"), code,
+               AddMode ? QVariant() : m_id))
         return reject(QObject::tr("药品编码不能重复！"), QStringLiteral("MedicineCode"), flags);
     if (code.isEmpty())
         return reject(QObject::tr("药品编码不能为空！"), QStringLiteral("MedicineCode"), flags);
-    if (text(QStringLiteral("MedicineName")).isEmpty())
+    if (isBlank(QStringLiteral("MedicineName")))
         return reject(QObject::tr("药品名称不能为空!"), QStringLiteral("MedicineName"), flags);
-    if (text(QStringLiteral("Manufacturer")).isEmpty())
+    if (isBlank(QStringLiteral("Manufacturer")))
         return reject(QObject::tr("生产厂家不能为空！"), QStringLiteral("Manufacturer"), flags);
-    if (text(QStringLiteral("JiXing")).isEmpty())
+    if (isBlank(QStringLiteral("JiXing")))
         return reject(QObject::tr("剂型不能为空！"), QStringLiteral("JiXing"), flags);
-    if (text(QStringLiteral("FirstUnits")).isEmpty())
+    if (isBlank(QStringLiteral("FirstUnits")))
         return reject(QObject::tr("计量单位不能为空！"), QStringLiteral("FirstUnits"), flags);
     return true;
 }

@@ -60,9 +60,12 @@ bool MemberEditor::Submit(DataSet& list) {
     Database* db = list.database();
     if (!db)
         return false;
-    // The card number is stored trimmed, so a padded number that is taken counts as taken.
-    const QString code = text(QStringLiteral("MemberCode"));
-    if (AddMode && exists(*db, QStringLiteral("tMember"), QStringLiteral("MemberCode"), code.trimmed())) {
+    // The card number is stored trimmed, so a padded number that is taken counts as taken (also
+    // when a member is edited: its own row does not count) and a number of blanks is empty.
+    const QString code = text(QStringLiteral("MemberCode")).trimmed();
+    if (!code.isEmpty() && (AddMode || !m_id.isNull()) &&
+        exists(*db, QStringLiteral("tMember"), QStringLiteral("MemberCode"), code,
+               AddMode ? QVariant() : m_id)) {
         setText(QStringLiteral("MemberCode"), QString());
         return reject(QObject::tr("会员卡号重复，请确认后重新输入"), QStringLiteral("MemberCode"), Msg::Ok);
     }

@@ -11,13 +11,14 @@ bool PartnerEditor::CheckInput(Database& db) {
     InputRejected = false;
     m_focus.clear();
     const int flags = Msg::Ok | Msg::IconWarning;
-    // Values are stored trimmed, so the duplicate test looks at the trimmed text; a text is
-    // empty only when it has no characters at all.
-    const QString unique = text(m_kind.uniqueColumn);
-    if (AddMode && exists(db, m_kind.table->table, m_kind.uniqueColumn, unique.trimmed()))
+    // Values are stored trimmed, so a box of blanks is empty and the duplicate test looks at the
+    // trimmed text (without case), also when an entry is edited (its own row does not count).
+    const QString unique = text(m_kind.uniqueColumn).trimmed();
+    if (!unique.isEmpty() && (AddMode || !m_id.isNull()) &&
+        exists(db, m_kind.table->table, m_kind.uniqueColumn, unique, AddMode ? QVariant() : m_id))
         return reject(m_kind.duplicateMessage, m_kind.uniqueColumn, flags);
     for (const auto& r : m_kind.required)
-        if (text(r.first).isEmpty())
+        if (isBlank(r.first))
             return reject(r.second, r.first, flags);
     return true;
 }

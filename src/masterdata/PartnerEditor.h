@@ -7,7 +7,7 @@ class DataSet;
 class Database;
 
 // The supplier, customer and employee editors' rules: the input check (the unique column when
-// adding, then the required boxes) and the save through the list dataset.
+// adding and editing, then the required boxes) and the save through the list dataset.
 class PartnerEditor : public RecordEditor {
 public:
     PartnerEditor(const PartnerKind& kind, bool addMode);

@@ -5,10 +5,9 @@
 #include "core/Database.h"
 #include "core/DbError.h"
 #include "core/MsgBox.h"
+#include "core/NumberText.h"
 #include "core/Routines.h"
 #include "core/Transaction.h"
-
-#include <cmath>
 
 RecordEditor::RecordEditor(const QVector<EditorField>& fields) : m_fields(fields) {
     clearToDefaults();
@@ -66,37 +65,50 @@ bool RecordEditor::exists(Database& db, const QString& table, const QString& col
         .isValid();
 }
 
+bool RecordEditor::isNumeric(const DataSet& list, const QString& column) const {
+    const EditorField* f = field(column);
+    if (f && (f->kind == EditorField::Number || f->kind == EditorField::Money))
+        return true;
+    const int index = list.fieldIndex(column);
+    if (index < 0)
+        return false;
+    const DataSet::Kind kind = list.fieldKind(index);
+    return kind == DataSet::Kind::Real || kind == DataSet::Kind::Integer || kind == DataSet::Kind::Currency;
+}
+
+QString RecordEditor::storedText(const DataSet& list, const QString& column) const {
+    const QString t = text(column).trimmed();
+    if (!isNumeric(list, column))
+        return t;
+    // An empty number box means 0, never a missing value.
+    QString plain;
+    return t.isEmpty() ? QStringLiteral("0") : ParseNumberText(t, &plain) ? plain : t;
+}
+
+QString RecordEditor::NumberProblem(const QString& caption, const QString& text, bool whole) {
+    const QString t = text.trimmed();
+    const QString name = QString(caption).remove(QLatin1Char(' '));
+    if (t.isEmpty())
+        return QString();
+    QString plain;
+    double value = 0;
+    if (!ParseNumberText(t, &plain, &value) || (whole && plain.contains(QLatin1Char('.'))))
+        return QObject::tr("%1：“%2”不是有效的数字").arg(name, t);
+    if (value < 0 || value > MaxBoxNumber)
+        return QObject::tr("%1：“%2”超出范围，应在0至%3之间").arg(name, t, PlainNumber(MaxBoxNumber));
+    return QString();
+}
+
 QString RecordEditor::numberProblem(const DataSet& list, const QStringList& columns) const {
     for (const QString& column : columns) {
+        if (!isNumeric(list, column))
+            continue;
         const int index = list.fieldIndex(column);
-        if (index < 0)
-            continue;
-        const QString t = text(column).trimmed();
-        if (t.isEmpty())
-            continue;
-        bool ok = true;
-        switch (list.fieldKind(index)) {
-        case DataSet::Kind::Real: {
-            const double d = t.toDouble(&ok);
-            ok = ok && std::isfinite(d);
-            break;
-        }
-        case DataSet::Kind::Integer:
-            t.toLongLong(&ok);
-            break;
-        case DataSet::Kind::Currency: {
-            Currency c;
-            ok = Currency::parse(t, &c);
-            break;
-        }
-        default:
-            break;
-        }
-        if (!ok) {
-            const EditorField* f = field(column);
-            const QString caption = f ? QString(f->caption).remove(QLatin1Char(' ')) : column;
-            return QObject::tr("%1：“%2”不是有效的数字").arg(caption, t);
-        }
+        const bool whole = index >= 0 && list.fieldKind(index) == DataSet::Kind::Integer;
+        const EditorField* f = field(column);
+        const QString problem = NumberProblem(f ? f->caption : column, text(column), whole);
+        if (!problem.isEmpty())
+            return problem;
     }
     return QString();
 }
@@ -119,7 +131,7 @@ bool RecordEditor::write(DataSet& list, bool adding, const QStringList& columns,
         else
             list.edit();
         for (const QString& column : columns)
-            list.setValue(column, text(column).trimmed());
+            list.setValue(column, storedText(list, column));
         if (extra)
             extra(list);
         list.post();

@@ -15,8 +15,9 @@ class Database;
 
 // The texts of an editor's boxes by column, loaded from and written into the current row of a
 // list dataset. The write stores every column in the editor's order, trimmed, inside one
-// transaction; a text that a numeric column cannot take stops it before anything is written,
-// and any failure leaves neither a row nor a change behind.
+// transaction; a text that a numeric column cannot take (no number, below 0 or above
+// MaxBoxNumber) stops it before anything is written, an empty number box stores 0, and any
+// failure leaves neither a row nor a change behind.
 class RecordEditor {
 public:
     explicit RecordEditor(const QVector<EditorField>& fields);
@@ -34,6 +35,10 @@ public:
 
     // The last input check refused the input.
     bool InputRejected = false;
+    // Why text cannot go into a number box captioned caption: not a number (whole: with a
+    // fraction), or outside 0 to MaxBoxNumber. Empty when it can (an empty text means 0).
+    static QString NumberProblem(const QString& caption, const QString& text, bool whole = false);
+
     // The control the last message was about (the window moves the focus there).
     QString focusControl() const { return m_focus; }
 
@@ -51,6 +56,13 @@ protected:
 
     QString m_focus;
     QVariant m_id; // id of the row loadCurrent() read
+
+    // The text a column is stored with: trimmed; a number box as plain number text, 0 when empty.
+    QString storedText(const DataSet& list, const QString& column) const;
+    // True for the number and money boxes, and for columns that hold numbers.
+    bool isNumeric(const DataSet& list, const QString& column) const;
+    // True when the box holds nothing but blanks.
+    bool isBlank(const QString& column) const { return text(column).trimmed().isEmpty(); }
 
 private:
     QString numberProblem(const DataSet& list, const QStringList& columns) const;

@@ -88,6 +88,8 @@ OperatorAdmin::Outcome OperatorAdmin::saveOperator(Database& db, qint64 id, cons
                                                    qint64* savedId) {
     const QString name = op.name.trimmed();
     const QString password = op.password.trimmed();
+    if (name.isEmpty())
+        return Outcome::EmptyOperator;
     try {
         Transaction tx(db);
         if (nameTaken(db, kUser, name, id))
@@ -126,6 +128,8 @@ OperatorAdmin::Outcome OperatorAdmin::saveGroup(Database& db, qint64 id, const Q
                                                 const QString& memo, const QString& authority,
                                                 qint64* savedId) {
     const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return Outcome::EmptyGroup;
     try {
         Transaction tx(db);
         if (nameTaken(db, kTeam, trimmed, id))
@@ -187,6 +191,10 @@ QString OperatorAdmin::message(Outcome outcome) {
     switch (outcome) {
     case Outcome::Ok:
         return QString();
+    case Outcome::EmptyOperator:
+        return QObject::tr("操作员名称不能为空！");
+    case Outcome::EmptyGroup:
+        return QObject::tr("权限组名称不能为空！");
     case Outcome::DuplicateOperator:
         return QObject::tr("操作员名称重复，请重新输入！");
     case Outcome::DuplicateGroup:

@@ -16,6 +16,8 @@ class OperatorAdmin {
 public:
     enum class Outcome {
         Ok,
+        EmptyOperator,
+        EmptyGroup,
         DuplicateOperator,
         DuplicateGroup,
         LastAdministrator,
@@ -48,9 +50,10 @@ public:
     // The permission string of a group (empty when there is no such group).
     static QString groupPermissions(Database& db, const QString& group);
 
-    // Adds (id < 0) or changes the operator row id. Names are trimmed, the password is hashed.
+    // Adds (id < 0) or changes the operator row id. Names are trimmed (a name of blanks is
+    // refused) and unique among operators without case; the password is hashed.
     static Outcome saveOperator(Database& db, qint64 id, const Operator& op, qint64* savedId = nullptr);
-    // Adds (id < 0) or changes the group row id.
+    // Adds (id < 0) or changes the group row id; the name as for operators, among groups.
     static Outcome saveGroup(Database& db, qint64 id, const QString& name, const QString& memo,
                              const QString& authority, qint64* savedId = nullptr);
     // Whether the operator row id may be deleted while currentOperator is logged in.

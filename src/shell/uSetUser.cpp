@@ -297,12 +297,13 @@ void TFrmSetUser::aSaveTeamExecute() {
     finishSave(r, OperatorAdmin::Outcome::DuplicateGroup, m_teamName, saved, id, m_group);
 }
 
-// A duplicate name keeps the panel open on the name; any other outcome is reported and the tab
+// A duplicate or empty name keeps the panel open on the name; any other outcome is reported and the tab
 // returns to browsing on the saved (or the edited) row.
 void TFrmSetUser::finishSave(OperatorAdmin::Outcome r, OperatorAdmin::Outcome duplicate, QWidget* nameBox,
                              qint64 saved, qint64 id, Tab& tab) {
     using O = OperatorAdmin::Outcome;
-    if (r == duplicate) {
+    const O empty = duplicate == O::DuplicateOperator ? O::EmptyOperator : O::EmptyGroup;
+    if (r == duplicate || r == empty) {
         MsgInfo(OperatorAdmin::message(r));
         nameBox->setFocus();
         return;

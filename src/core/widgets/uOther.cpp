@@ -1,7 +1,9 @@
 #include "core/widgets/uOther.h"
 
 #include "core/DataSet.h"
+#include "core/Database.h"
 #include "core/DbError.h"
+#include "core/LookupList.h"
 #include "core/MsgBox.h"
 #include "core/Routines.h"
 #include "core/UData.h"
@@ -128,12 +130,22 @@ void TFrmOther::TB_SaveClick() {
     if (m_state == State::Browse || !m_qry)
         return;
     try {
+        // A blank name or one the list already holds is refused; the panel stays open on it.
+        if (Database* db = m_qry->database()) {
+            const QVariant self = m_state == State::Edit ? m_qry->value(QStringLiteral("id")) : QVariant();
+            const QString problem = LookupList::NameProblem(*db, m_listName, m_name->text(), self);
+            if (!problem.isEmpty()) {
+                MsgWarn(problem);
+                m_name->setFocus();
+                return;
+            }
+        }
         if (m_state == State::Add)
             m_qry->append();
         else
             m_qry->edit();
         m_qry->setValue(QStringLiteral("tablename"), m_listName);
-        m_qry->setValue(QStringLiteral("name"), m_name->text());
+        m_qry->setValue(QStringLiteral("name"), m_name->text().trimmed());
         m_qry->setValue(QStringLiteral("note"), m_note->text());
         m_qry->post();
     } catch (const DbError& e) {

@@ -10,7 +10,7 @@ class QToolButton;
 
 // Maintenance of one lookup list of tOther (Units, Depart, JiXing, DepotName, CashType,
 // Position): browsing the entries, entering a new one or changing the current one. Changes are
-// stored at once. Names may repeat; the drop-downs show what is stored.
+// stored at once. A name is stored trimmed, never blank and only once per list.
 class TFrmOther : public QDialog {
     Q_OBJECT
 public:

@@ -278,6 +278,12 @@ bool TFrmTree::saveNew() {
         m_code->setFocus();
         return false;
     }
+    const QString nameProblem = tree.nameProblem(name);
+    if (!nameProblem.isEmpty()) {
+        MsgInfo(nameProblem);
+        m_name->setFocus();
+        return false;
+    }
     tree.add(code, name);
     if (QTreeWidgetItem* item = AddTypeTreeItem(m_view, code, name))
         m_view->setCurrentItem(item);
@@ -292,6 +298,12 @@ bool TFrmTree::saveEdit() {
         return false;
     }
     const QString name = m_name->text().trimmed();
+    const QString nameProblem = tree.nameProblem(name, code);
+    if (!nameProblem.isEmpty()) {
+        MsgInfo(nameProblem);
+        m_name->setFocus();
+        return false;
+    }
     if (!tree.rename(code, name)) {
         MsgBox(tr("您选择的节点不存在,请点击取消按钮再重新选择一个节点进行编辑!"),
                Msg::Ok | Msg::IconQuestion);

@@ -4,14 +4,13 @@
 #include "core/MsgBox.h"
 #include "core/widgets/WidgetRoutines.h"
 #include "masterdata/RecordEditor.h"
+#include "masterdata/widgets/NumberEdit.h"
 
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 
 EditorForm::EditorForm(QWidget* page, const QVector<EditorField>& fields, int columns,
@@ -54,16 +53,9 @@ EditorForm::EditorForm(QWidget* page, const QVector<EditorField>& fields, int co
             break;
         }
         default: {
-            auto* edit = new QLineEdit(page);
-            if (f.kind == EditorField::Number) {
-                auto* v = new QDoubleValidator(edit);
-                v->setLocale(QLocale::c());
-                v->setNotation(QDoubleValidator::StandardNotation);
-                edit->setValidator(v);
-            } else if (f.kind == EditorField::Money) {
-                edit->setValidator(new QRegularExpressionValidator(
-                    QRegularExpression(QStringLiteral("^-?[0-9]{0,12}([.][0-9]{0,4})?$")), edit));
-            }
+            QLineEdit* edit = f.kind == EditorField::Number || f.kind == EditorField::Money
+                                  ? new NumberEdit(f.caption, f.kind == EditorField::Money, page)
+                                  : new QLineEdit(page);
             control = placed = edit;
             break;
         }

@@ -15,8 +15,9 @@ class QWidget;
 class RecordEditor;
 
 // The boxes of an editor laid out from its field table: a caption and a control per field, in
-// reading order over a number of columns. Numbers and money get validators, lookup lists fill
-// their combo boxes, category and area boxes get a button that runs the given picker.
+// reading order over a number of columns. Numbers and money get number boxes (NumberEdit),
+// lookup lists fill their combo boxes, category and area boxes get a button that runs the given
+// picker.
 class EditorForm {
 public:
     // pick is called with the field whose button was pressed.
