@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -32,6 +33,7 @@ class TestOut : public QObject {
     Q_OBJECT
 private slots:
     void partyFollowsTypeAndLinesKeepTheirParty();
+    void keyboardFromHeaderToQuantityCell();
     void typedCellsCheckedAndAmountKept_data();
     void typedCellsCheckedAndAmountKept();
     void savedBillLowersStockOnHand();
@@ -164,6 +166,41 @@ void TestOut::partyFollowsTypeAndLinesKeepTheirParty() {
     QCOMPARE(lines.text(1, lines.fieldIndex(QStringLiteral("adddate"))),
              QDate::currentDate().toString(Qt::ISODate));
     shop.answers.queue(Msg::IdYes); // leave without saving
+    w.reject();
+}
+
+void TestOut::keyboardFromHeaderToQuantityCell() {
+    Shop shop;
+    shop.stockIn(QStringLiteral("RK1"), QStringLiteral("A001"), QStringLiteral("OLD"), 10, 8.5,
+                 QStringLiteral("2020-01-31"));
+    TFrmOut w;
+    w.show();
+    auto* type = w.findChild<QComboBox*>(QStringLiteral("ComboType"));
+    auto* cust = w.findChild<QLineEdit*>(QStringLiteral("EditCust"));
+    QCOMPARE(w.focusWidget(), type);
+    // Enter in the empty party box opens the supplier picker.
+    bool pickerShown = false;
+    onModal(QStringLiteral("FrmSelectCust"), [&](QWidget* m) {
+        pickerShown = true;
+        static_cast<QDialog*>(m)->reject();
+    });
+    QTest::keyClick(cust, Qt::Key_Return);
+    QVERIFY(pickerShown);
+    // With the locked party Enter in the type goes straight to the batch picker; an expired
+    // batch is taken without the sale's question (write-offs are how it leaves).
+    type->setCurrentText(QStringLiteral("库存报损"));
+    onModal(QStringLiteral("FrmSelectBatch"), [](QWidget* m) {
+        auto* box = m->findChild<QLineEdit*>(QStringLiteral("EditFilter"));
+        box->setText(QStringLiteral("A001"));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::keyClick(type, Qt::Key_Return);
+    QCOMPARE(shop.answers.shown.size(), 0);
+    QCOMPARE(w.bill().lines().recordCount(), 1);
+    QCOMPARE(w.bill().lines().text(QStringLiteral("batchno")), QStringLiteral("OLD"));
+    auto* grid = w.findChild<DataGrid*>(QStringLiteral("DBGridEh1"));
+    QCOMPARE(grid->view()->currentIndex().column(), grid->model()->columnOfField(QStringLiteral("number")));
+    shop.answers.queue(Msg::IdYes);
     w.reject();
 }
 
