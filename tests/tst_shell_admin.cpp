@@ -162,6 +162,9 @@ void TestShellAdmin::saveOperatorsAndGroups() {
         {"group again", true, -1, QStringLiteral(" 店员'组"), O::DuplicateGroup},
         {"group named like an operator", true, -1, QStringLiteral("Admin"), O::Ok},
         {"operator keeps its own name", false, id, QStringLiteral("O'BRIEN"), O::Ok},
+        {"blank operator", false, -1, QStringLiteral(" \u3000"), O::EmptyOperator},
+        {"operator renamed to blanks", false, id, QStringLiteral("  "), O::EmptyOperator},
+        {"blank group", true, -1, QStringLiteral("\t"), O::EmptyGroup},
     };
     for (const Case& c : cases) {
         const int before = db.scalar(QStringLiteral("SELECT count(*) FROM tAdmin")).toInt();
@@ -174,6 +177,9 @@ void TestShellAdmin::saveOperatorsAndGroups() {
     }
     QCOMPARE(OperatorAdmin::message(O::DuplicateOperator), QStringLiteral("操作员名称重复，请重新输入！"));
     QCOMPARE(OperatorAdmin::message(O::DuplicateGroup), QStringLiteral("权限组名称重复，请重新输入！"));
+    QCOMPARE(OperatorAdmin::message(O::EmptyOperator), QStringLiteral("操作员名称不能为空！"));
+    QCOMPARE(OperatorAdmin::message(O::EmptyGroup), QStringLiteral("权限组名称不能为空！"));
+    QCOMPARE(column(db, id, QStringLiteral("username")), QStringLiteral("O'BRIEN"));
     QCOMPARE(column(db, admin, QStringLiteral("username")), QStringLiteral("Admin"));
 
     // Editing a group that was deleted meanwhile writes nothing.
