@@ -138,6 +138,8 @@ QVector<CategoryNode> BuildCategoryNodes(const QVector<QPair<QString, QString>>&
     return nodes;
 }
 
+QString ContainsPattern(const QString& text) { return QLatin1Char('%') + EscapeLike(text) + QLatin1Char('%'); }
+
 QString EscapeLike(const QString& text) {
     QString r;
     r.reserve(text.size());

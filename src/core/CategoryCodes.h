@@ -63,3 +63,5 @@ SqlCondition CategoryFilter(const QString& code, bool withDescendants,
 
 // text escaped for LIKE ... ESCAPE '\'.
 QString EscapeLike(const QString& text);
+// The LIKE pattern (with ESCAPE '\') of "contains the text": %, _ and \ in it are taken literally.
+QString ContainsPattern(const QString& text);

@@ -1,5 +1,6 @@
 #include "core/Routines.h"
 
+#include "core/CategoryCodes.h"
 #include "core/DataSet.h"
 #include "core/Database.h"
 #include "core/DbError.h"
@@ -32,16 +33,6 @@ Database& db() {
     if (!d || !d->isOpen())
         throw DbError(QObject::tr("数据库未连接"));
     return *d;
-}
-
-QString escapeLike(const QString& s) {
-    QString r;
-    for (QChar c : s) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            r += QLatin1Char('\\');
-        r += c;
-    }
-    return r;
 }
 
 } // namespace
@@ -77,7 +68,7 @@ QString NewBillCode(const QString& prefix, const QString& table, const QString& 
         QStringLiteral("SELECT max(CAST(substr(\"%1\", ?) AS INTEGER)) FROM \"%2\" "
                        "WHERE \"%1\" LIKE ? ESCAPE '\\' AND length(\"%1\") = ?")
             .arg(column, table),
-        {stem.size() + 1, escapeLike(stem) + QLatin1Char('%'), stem.size() + 4});
+        {stem.size() + 1, EscapeLike(stem) + QLatin1Char('%'), stem.size() + 4});
     const qint64 next = last.isNull() ? 1 : last.toLongLong() + 1;
     if (next > 9999)
         throw DbError(QObject::tr("今天的单据编号（%1）已用完9999个，不能再开新单据。").arg(stem));

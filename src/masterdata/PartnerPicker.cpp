@@ -47,7 +47,7 @@ void PartnerPicker::Search(DataSet& rows, const QString& code, const QString& na
     }
     if (!name.isEmpty()) {
         sql += QStringLiteral(" and SupplyName like ? escape '\\'");
-        values << QLatin1Char('%') + EscapeLike(name) + QLatin1Char('%');
+        values << ContainsPattern(name);
     }
     const SqlCondition category = CategoryFilter(typeCode, false);
     sql += category.sql;

@@ -1,5 +1,6 @@
 #include "stock/BatchList.h"
 
+#include "core/CategoryCodes.h"
 #include "core/DataSet.h"
 #include "core/Database.h"
 #include "core/IniFile.h"
@@ -9,18 +10,6 @@
 #include <QStringList>
 
 namespace BatchList {
-
-namespace {
-
-QString likeContains(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + t + QLatin1Char('%');
-}
-
-} // namespace
 
 Statement statement(const QString& filter, bool showZero, const QString& exactCode) {
     Statement st;
@@ -35,7 +24,7 @@ Statement statement(const QString& filter, bool showZero, const QString& exactCo
         where << QStringLiteral("medicinecode in (select MedicineCode from tMedicine"
                                 " where MedicineCode like ? escape '\\' or Barcode like ? escape '\\'"
                                 " or ShortName like ? escape '\\' or MedicineName like ? escape '\\')");
-        const QString pattern = likeContains(text);
+        const QString pattern = ContainsPattern(text);
         st.values << pattern << pattern << pattern << pattern;
     }
     if (!showZero)

@@ -1,5 +1,6 @@
 #include "stock/ExpiryAlarm.h"
 
+#include "core/CategoryCodes.h"
 #include "core/DataSet.h"
 #include "core/IniFile.h"
 
@@ -41,12 +42,8 @@ Statement statement(int days, const QString& supplier, bool showZero, const QDat
     st.values << todayText << days;
     const QString cust = supplier.trimmed();
     if (!cust.isEmpty()) {
-        QString pattern = cust;
-        pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-        pattern.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-        pattern.replace(QLatin1Char('_'), QStringLiteral("\\_"));
         st.sql += QStringLiteral(" and supply like ? escape '\\'");
-        st.values << QLatin1Char('%') + pattern + QLatin1Char('%');
+        st.values << ContainsPattern(cust);
     }
     if (!showZero)
         st.sql += QStringLiteral(" and tnum <> 0");

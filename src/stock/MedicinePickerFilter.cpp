@@ -11,7 +11,7 @@ QString MedicinePickerFilter::statement(QVariantList* values) const {
         if (t.isEmpty())
             return;
         sql += QStringLiteral(" and %1 like ? escape '\\'").arg(column);
-        *values << QLatin1Char('%') + EscapeLike(t) + QLatin1Char('%');
+        *values << ContainsPattern(t);
     };
     contains(QStringLiteral("MedicineCode"), code);
     contains(QStringLiteral("MedicineName"), name);
@@ -25,7 +25,7 @@ QString MedicinePickerFilter::statement(QVariantList* values) const {
     *values += type.values;
     const QString s = search.trimmed();
     if (!s.isEmpty()) {
-        const QString pattern = QLatin1Char('%') + EscapeLike(s) + QLatin1Char('%');
+        const QString pattern = ContainsPattern(s);
         sql += QStringLiteral(" and (MedicineCode like ? escape '\\' or MedicineName like ? escape '\\'"
                               " or ShortName like ? escape '\\' or Barcode like ? escape '\\')");
         *values << pattern << pattern << pattern << pattern;

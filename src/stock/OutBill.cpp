@@ -259,7 +259,7 @@ void OutBill::Search(DataSet& ds, const QString& text) {
         OpenSQL(ds, QStringLiteral("select * from tOut order by id desc"));
         return;
     }
-    const QString like = QLatin1Char('%') + EscapeLike(t) + QLatin1Char('%');
+    const QString like = ContainsPattern(t);
     OpenSQL(ds,
             QStringLiteral("select * from tOut where medicinecode like ? escape '\\' "
                            "or medicinename like ? escape '\\' order by id desc"),

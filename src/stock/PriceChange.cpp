@@ -114,7 +114,7 @@ void OpenRecords(DataSet& ds, const QDate& from, const QDate& to, const QString&
     const QString t = text.trimmed();
     if (!t.isEmpty()) {
         sql += QStringLiteral(" and (medicinecode like ? escape '\\' or medicinename like ? escape '\\')");
-        const QString like = QLatin1Char('%') + EscapeLike(t) + QLatin1Char('%');
+        const QString like = ContainsPattern(t);
         values << like << like;
     }
     sql += QStringLiteral(" order by adddate, id");

@@ -1,20 +1,9 @@
 #include "stock/SaleMembers.h"
 
+#include "core/CategoryCodes.h"
 #include "core/DataSet.h"
 
 namespace SaleMembers {
-
-namespace {
-
-QString containsPattern(const QString& key) {
-    QString k = key;
-    k.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    k.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    k.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + k + QLatin1Char('%');
-}
-
-} // namespace
 
 void search(DataSet& ds, const QString& key) {
     const QString k = key.trimmed();
@@ -22,7 +11,7 @@ void search(DataSet& ds, const QString& key) {
         ds.open(QStringLiteral("select * from tMember order by MemberCode"));
         return;
     }
-    const QString p = containsPattern(k);
+    const QString p = ContainsPattern(k);
     ds.open(QStringLiteral("select * from tMember where MemberCode like ? escape '\\' or MemberName like ? "
                            "escape '\\' or ShortName like ? escape '\\' order by MemberCode"),
             {p, p, p});
