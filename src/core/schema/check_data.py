@@ -519,7 +519,12 @@ def build_schema():
     db = sqlite3.connect(":memory:")
     for step in steps:
         with open(step, encoding="utf-8") as fh:
-            db.executescript(fh.read())
+            script = fh.read()
+        # A unique index that replaces a plain one of the same name (the program drops the plain
+        # one first, see Schema.cpp).
+        for name in re.findall(r"^CREATE UNIQUE INDEX (\w+)", script, re.M):
+            db.execute(f"DROP INDEX IF EXISTS {name}")
+        db.executescript(script)
     return db
 
 
