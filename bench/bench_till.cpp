@@ -7,7 +7,10 @@
 //   picker_first_paint_ratio   the batch picker from the key to its first paint, on the
 //                              five-year shop / on the demo shop with two batches per medicine;
 //   checkout_ratio             collecting a 20-line sale / a bare transaction inserting the
-//                              same 21 rows (synchronous=FULL), one transaction per sale.
+//                              same 21 rows (synchronous=FULL), one transaction per sale;
+//   expiry_first_paint_ratio   the expiry alarm (180 days) from opening to its first painted
+//                              list, five-year shop / demo shop;
+//   care_first_paint_ratio     the same for the stock-care window's batch list.
 // Each ends in a line "RESULT <name> <figure> goal <goal> <met|not met>". The rows written by
 // the checkouts are removed at the end, so the cached shop stays as generated.
 //
@@ -22,6 +25,8 @@
 #include "core/widgets/DataGrid.h"
 #include "stock/Checkout.h"
 #include "stock/SaleLines.h"
+#include "stock/uExpired.h"
+#include "stock/uNursing.h"
 #include "stock/uSelectBatch.h"
 
 #include <QApplication>
@@ -194,6 +199,33 @@ double pickerOnce(const QString& code) {
     grid->view()->viewport()->removeEventFilter(&watch);
     picker->close();
     return ms;
+}
+
+// From opening a batch-list window (the expiry alarm for its 180 days, the care window's batch
+// search) to the first paint of its list.
+template <typename Window> double windowOnce() {
+    QElapsedTimer t;
+    t.start();
+    auto window = std::make_unique<Window>();
+    auto* grid = window->template findChild<DataGrid*>(QStringLiteral("DBGridEh1"));
+    PaintWatch watch;
+    grid->view()->viewport()->installEventFilter(&watch);
+    window->show();
+    while (!watch.painted)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    const double ms = t.nsecsElapsed() / 1e6;
+    grid->view()->viewport()->removeEventFilter(&watch);
+    window->close();
+    return ms;
+}
+
+template <typename Window> double windowMedian() {
+    windowOnce<Window>();
+    std::vector<double> ms;
+    for (int i = 0; i < 9; ++i)
+        ms.push_back(windowOnce<Window>());
+    return percentile(ms, 0.5);
 }
 
 double pickerMedian(const QStringList& codes, const ShopGenerator::Zipf& zipf, quint32 seed) {
@@ -424,13 +456,15 @@ int main(int argc, char** argv) {
         explain(db, "SELECT * FROM vDepot");
 
     const double pickerBig = pickerMedian(codes, zipf, full.seed);
+    const double expiryBig = windowMedian<TFrmExpired>();
+    const double careBig = windowMedian<TFrmNursing>();
     const CheckoutTimes checkout = checkoutTimes(db, codes, full.seed);
     std::printf("batch picker to first paint  %.1f ms (median of 25)\n", pickerBig);
     std::printf(
         "checkout of 20 lines         %.2f ms   bare transaction of the 21 rows %.2f ms (medians of 30)\n",
         checkout.checkout, checkout.bare);
 
-    double pickerDemo = 0;
+    double pickerDemo = 0, expiryDemo = 0, careDemo = 0;
     {
         // The demo shop with two batches of every medicine received.
         Program demo(QString(), scratch);
@@ -453,8 +487,12 @@ int main(int argc, char** argv) {
         std::shuffle(demoCodes.begin(), demoCodes.end(), std::mt19937_64(full.seed));
         pickerDemo = pickerMedian(
             demoCodes, ShopGenerator::Zipf(int(demoCodes.size()), ShopGenerator::ZipfExponent), full.seed);
+        expiryDemo = windowMedian<TFrmExpired>();
+        careDemo = windowMedian<TFrmNursing>();
     }
     std::printf("  on the demo shop            %.1f ms (median of 25)\n", pickerDemo);
+    std::printf("expiry alarm to first paint  %.1f ms, demo shop %.1f ms (medians of 9)\n", expiryBig, expiryDemo);
+    std::printf("care batches to first paint  %.1f ms, demo shop %.1f ms (medians of 9)\n", careBig, careDemo);
 
     result("batches_p95_ms", p95, "1", p95 <= 1.0);
     result("batches_p95_history_ratio", p95 / p95Small, "1.5", p95 / p95Small <= 1.5);
@@ -462,5 +500,7 @@ int main(int argc, char** argv) {
     result("picker_first_paint_ratio", pickerBig / pickerDemo, "1.5", pickerBig / pickerDemo <= 1.5);
     result("checkout_ratio", checkout.checkout / checkout.bare, "1.5",
            checkout.checkout / checkout.bare <= 1.5);
+    result("expiry_first_paint_ratio", expiryBig / expiryDemo, "1.5", expiryBig / expiryDemo <= 1.5);
+    result("care_first_paint_ratio", careBig / careDemo, "1.5", careBig / careDemo <= 1.5);
     return 0;
 }
