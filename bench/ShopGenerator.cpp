@@ -4,6 +4,7 @@
 #include "core/DbError.h"
 #include "core/Routines.h"
 #include "core/Schema.h"
+#include "core/StockTotals.h"
 
 #include <QDate>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <numeric>
 #include <unordered_set>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -296,7 +298,8 @@ QStringList codesByPopularity(quint32 seed) {
 }
 
 QString cachePath(const Options& options) {
-    QString name = QStringLiteral("shop-%1").arg(options.scale);
+    // A shop made by another schema version is not reused.
+    QString name = QStringLiteral("shop-%1-v%2").arg(options.scale).arg(Schema::CurrentVersion);
     if (options.seed != Options().seed)
         name += QStringLiteral("-s%1").arg(options.seed);
     return QStringLiteral("/tmp/pelmora-bench/%1.db").arg(name);
@@ -592,12 +595,28 @@ void generate(const QString& path, const Options& options) {
     }
     progress(clock, "documents laid out");
 
-    // Writing: the triggers of the schema keep the stock totals as the rows go in.
+    // Writing. Millions of document lines one by one through the stock-totals triggers would take
+    // most of the time: the triggers are set aside while loading and put back before the commit,
+    // and the totals are computed once from the documents, as for a database from before they
+    // were kept (the check routine finds the same figures either way).
     exec(h, "PRAGMA journal_mode=OFF");
     exec(h, "PRAGMA synchronous=OFF");
     exec(h, "PRAGMA cache_size=-3000000");
     exec(h, "PRAGMA temp_store=MEMORY");
     exec(h, "BEGIN");
+    std::vector<QByteArray> triggerNames, triggerSql;
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'tr%Totals%'",
+                           -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            triggerNames.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            triggerSql.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        }
+        sqlite3_finalize(st);
+    }
+    for (const QByteArray& name : triggerNames)
+        exec(h, ("DROP TRIGGER " + name).constData());
     {
         Statement st(
             h, "INSERT INTO tMedicine (MedicineCode, MedicineName, UsualName, JiXing, AgreeNo, MedicineUnit, "
@@ -799,6 +818,10 @@ void generate(const QString& path, const Options& options) {
         }
     }
     progress(clock, "outbound lines written");
+    for (const QByteArray& sql : triggerSql)
+        exec(h, sql.constData());
+    StockTotals::rebuild(db);
+    progress(clock, "stock totals computed");
     exec(h, "COMMIT");
     exec(h, "PRAGMA journal_mode=WAL");
     exec(h, "PRAGMA synchronous=FULL");
