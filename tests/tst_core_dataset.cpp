@@ -1,5 +1,6 @@
 #include "core/DataSet.h"
 #include "core/DbError.h"
+#include "core/DbErrorText.h"
 #include "core/IniFile.h"
 #include "core/PasswordHash.h"
 #include "core/Routines.h"
@@ -31,6 +32,7 @@ private slots:
     void lineAmount();
     void iniMatchesWithoutCase();
     void twoInstancesWriteDifferentIniKeys();
+    void databaseErrorsNameTheirCause();
     void textWithQuotesTravelsBound();
 };
 
@@ -343,6 +345,39 @@ void TestDataSet::twoInstancesWriteDifferentIniKeys() {
     QCOMPARE(third.readString(QStringLiteral("config"), QStringLiteral("showexpiry")), QStringLiteral("1"));
     QCOMPARE(third.readString(QStringLiteral("login"), QStringLiteral("Username")), QStringLiteral("Admin"));
     QCOMPARE(third.readString(QStringLiteral("other"), QStringLiteral("medicinecode")), QStringLiteral("1"));
+}
+
+void TestDataSet::databaseErrorsNameTheirCause() {
+    TestDatabase t;
+    Database& db = t.db();
+    auto failure = [&db](const QString& sql) {
+        try {
+            db.run(sql);
+        } catch (const DbError& e) {
+            return e;
+        }
+        return DbError(QString());
+    };
+    // A full disk: the file may not grow by another page.
+    const int pages = db.scalar(QStringLiteral("PRAGMA page_count")).toInt();
+    db.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    const DbError full = failure(QStringLiteral("INSERT INTO tOther (tablename, name) SELECT 'x', "
+                                                "hex(randomblob(2000)) FROM tFieldShow"));
+    QVERIFY2(full.message().startsWith(QStringLiteral("磁盘空间不足")), qPrintable(full.message()));
+    const QString text = SaveFailedText(full);
+    QCOMPARE(text.count(QStringLiteral("磁盘空间不足")), 1);
+    QVERIFY(text.startsWith(QStringLiteral("保存出现问题，请联系管理员！\n原因：磁盘空间不足")));
+    QVERIFY(text.contains(QStringLiteral("full")));
+    // The editors do not blame the input for it; they do for what may be the input.
+    QVERIFY(!EditorSaveFailedText(full.message()).contains(QStringLiteral("输入的数据有误")));
+    QVERIFY(EditorSaveFailedText(QStringLiteral("UNIQUE constraint failed: tSupply.SupplyName"))
+                .startsWith(QStringLiteral("保存失败,可能是您输入的数据有误!")));
+    // A database that may not be written.
+    db.exec(QStringLiteral("PRAGMA max_page_count = 1000000"));
+    db.exec(QStringLiteral("PRAGMA query_only = 1"));
+    const DbError readOnly = failure(QStringLiteral("INSERT INTO tOther (tablename, name) VALUES ('x', 'y')"));
+    QVERIFY2(SaveFailedText(readOnly).contains(QStringLiteral("原因：数据库文件只读")), qPrintable(readOnly.message()));
+    db.exec(QStringLiteral("PRAGMA query_only = 0"));
 }
 
 void TestDataSet::textWithQuotesTravelsBound() {

@@ -1,6 +1,7 @@
 #include "core/Database.h"
 
 #include "core/DbError.h"
+#include "core/DbErrorText.h"
 #include "core/Schema.h"
 
 #include <QFile>
@@ -16,11 +17,14 @@ Database* Database::s_current = nullptr;
 
 namespace {
 
+// The database's text, after the cause in the user's words when it is one a shop meets (busy,
+// read-only, disk full, damaged file), so that every message built from it names the cause.
 QString errorText(const QSqlError& e) {
     QString t = e.databaseText();
     if (t.isEmpty())
         t = e.text();
-    return t;
+    const QString cause = DbErrorCause(t);
+    return cause.isEmpty() ? t : cause + QLatin1Char('\n') + t;
 }
 
 } // namespace

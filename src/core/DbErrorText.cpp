@@ -33,8 +33,19 @@ QString SaveFailedText(const DbError& error, const QString& firstLine) {
     const QString cause = DbErrorCause(error.message());
     if (!cause.isEmpty())
         text += QLatin1Char('\n') + QObject::tr("原因：") + cause;
-    const QString technical = error.message().section(QLatin1Char('\n'), 0, 0).trimmed();
+    // The database's own words, after the cause line the connection may have put first.
+    QString technical = error.message();
+    if (!cause.isEmpty() && technical.startsWith(cause))
+        technical = technical.mid(cause.size());
+    technical = technical.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
     if (!technical.isEmpty() && technical != cause)
         text += QLatin1Char('\n') + technical;
     return text;
+}
+
+QString EditorSaveFailedText(const QString& reason) {
+    if (DbErrorCause(reason).isEmpty())
+        return QObject::tr("保存失败,可能是您输入的数据有误!") + QLatin1Char('\n') + reason;
+    // Not the user's input: say what happened instead.
+    return SaveFailedText(DbError(reason), QObject::tr("保存失败!"));
 }

@@ -16,3 +16,7 @@ bool IsBusyError(const QString& technicalText);
 //   原因：数据库正忙（另一台工作站正在保存），请稍后再试
 //   database is locked
 QString SaveFailedText(const DbError& error, const QString& firstLine = QString());
+
+// The message of a master-data editor whose save failed: the editors' fixed text when the cause
+// may be the input, or the cause in words when it is the database (busy, full, read-only ...).
+QString EditorSaveFailedText(const QString& reason);

@@ -1,6 +1,7 @@
 #include "masterdata/MedicineEditor.h"
 
 #include "core/DataSet.h"
+#include "core/DbErrorText.h"
 #include "core/Database.h"
 #include "core/IniFile.h"
 #include "core/MsgBox.h"
@@ -173,8 +174,7 @@ bool MedicineEditor::Submit(DataSet& list, IniFile& ini) {
         row.setValue(QStringLiteral("ShortName"), TextInitials(name));
     });
     if (!saved) {
-        MsgBox(QObject::tr("保存失败,可能是您输入的数据有误!") + QLatin1Char('\n') + reason,
-               Msg::Ok | Msg::IconInformation, QObject::tr("提示"));
+        MsgBox(EditorSaveFailedText(reason), Msg::Ok | Msg::IconInformation, QObject::tr("提示"));
         return false;
     }
     if (AddMode) {

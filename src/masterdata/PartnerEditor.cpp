@@ -1,6 +1,7 @@
 #include "masterdata/PartnerEditor.h"
 
 #include "core/DataSet.h"
+#include "core/DbErrorText.h"
 #include "core/Database.h"
 #include "core/MsgBox.h"
 
@@ -29,8 +30,7 @@ bool PartnerEditor::Submit(DataSet& list) {
         return false;
     QString reason;
     if (!write(list, AddMode, m_kind.saveOrder, &reason)) {
-        MsgBox(QObject::tr("保存失败,可能是您输入的数据有误!") + QLatin1Char('\n') + reason,
-               Msg::Ok | Msg::IconInformation, QObject::tr("提示"));
+        MsgBox(EditorSaveFailedText(reason), Msg::Ok | Msg::IconInformation, QObject::tr("提示"));
         return false;
     }
     if (AddMode && m_kind.emptiesAfterAdding)
