@@ -5,6 +5,7 @@
 #include "core/MsgBox.h"
 #include "core/UData.h"
 #include "core/widgets/WidgetRoutines.h"
+#include "core/widgets/SaveWithRetry.h"
 #include "stock/SplitStock.h"
 
 #include <QComboBox>
@@ -140,13 +141,11 @@ void TFrmChaiLingOption::Btn_okClick() {
     case SplitStock::Field::None:
         break;
     }
-    try {
-        SplitStock::setParams(FrmData->db(), m_code, m_batch, m_units->currentText(), m_spec->text(),
-                              m_count->text());
-    } catch (const DbError& e) {
-        MsgError(SaveFailedText(e));
+    if (!SaveWithRetry([&] {
+            SplitStock::setParams(FrmData->db(), m_code, m_batch, m_units->currentText(), m_spec->text(),
+                                  m_count->text());
+        }))
         return;
-    }
     MsgInfo(tr("设置成功"));
     accept();
 }

@@ -8,6 +8,7 @@
 #include "core/UData.h"
 #include "core/widgets/Commands.h"
 #include "core/widgets/WidgetRoutines.h"
+#include "core/widgets/SaveWithRetry.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -138,12 +139,9 @@ void TFrmChangePriceAction::Btn_okClick() {
         }
         return;
     }
-    try {
-        PriceChange::Apply(FrmData->db(), in);
-    } catch (const DbError& e) {
-        MsgError(SaveFailedText(e, tr("保存过程出现问题，请检出数据并联系管理员！")));
+    if (!SaveWithRetry([&] { PriceChange::Apply(FrmData->db(), in); },
+                       tr("保存过程出现问题，请检出数据并联系管理员！")))
         return;
-    }
     m_changed = true;
     MsgInfo(tr("保存成功！"));
     accept();

@@ -10,6 +10,7 @@
 #include "core/widgets/GridExport.h"
 #include "core/widgets/WidgetRoutines.h"
 #include "core/widgets/uTree.h"
+#include "core/widgets/SaveWithRetry.h"
 #include "stock/BatchList.h"
 #include "stock/StockCare.h"
 #include "stock/widgets/BatchRowStyle.h"
@@ -250,12 +251,8 @@ void TFrmNursing::BtnSaveClick() {
     if (ids.isEmpty())
         return;
     int written = 0;
-    try {
-        written = StockCare::save(FrmData->db(), ids, Commands::operatorName());
-    } catch (const DbError& e) {
-        MsgError(SaveFailedText(e));
+    if (!SaveWithRetry([&] { written = StockCare::save(FrmData->db(), ids, Commands::operatorName()); }))
         return;
-    }
     if (m_to->date() < QDate::currentDate())
         m_to->setDate(QDate::currentDate());
     BtnQueryClick();

@@ -10,6 +10,7 @@
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridExport.h"
 #include "core/widgets/WidgetRoutines.h"
+#include "core/widgets/SaveWithRetry.h"
 #include "masterdata/uSelectCust.h"
 #include "stock/OutBill.h"
 #include "stock/uSelectBatch.h"
@@ -295,11 +296,12 @@ void TFrmOut::SaveBill() {
             MsgBox(tr("以下药品出库数量超过库存：\n%1\n确定要保存吗？").arg(over.join(QLatin1Char('\n'))),
                    Msg::YesNo | Msg::IconQuestion | Msg::DefaultButton2, tr("提示")) != Msg::IdYes)
             return;
-        m_bill->save(m_date->date());
     } catch (const DbError& e) {
         MsgError(SaveFailedText(e));
         return;
     }
+    if (!SaveWithRetry([&] { m_bill->save(m_date->date()); }))
+        return;
     m_saved = true;
     MsgInfo(tr("保存成功"));
     accept();
