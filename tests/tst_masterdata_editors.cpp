@@ -2,6 +2,7 @@
 #include "core/Database.h"
 #include "core/IniFile.h"
 #include "core/Routines.h"
+#include "core/Transaction.h"
 #include "masterdata/MasterRecords.h"
 #include "masterdata/MasterTable.h"
 #include "masterdata/MedicineEditor.h"
@@ -30,6 +31,7 @@ private slots:
     void badNumberFailsAndLeavesNoRow_data();
     void badNumberFailsAndLeavesNoRow();
     void automaticCodes();
+    void busyDatabaseOffersToTryAgain();
     void partnerAfterAdding_data();
     void partnerAfterAdding();
     void employeeCheckOrder();
@@ -257,6 +259,31 @@ void TestMasterEditors::automaticCodes() {
     e.ClearForNew(f.db(), f.ini);
     QCOMPARE(f.answers.texts(), QStringList{"自动编码新增失败!"});
     QCOMPARE(e.text(QStringLiteral("MedicineCode")), QString());
+}
+
+void TestMasterEditors::busyDatabaseOffersToTryAgain() {
+    Fixture f;
+    OpenSQL(f.list, MasterTable::medicine().openStatement());
+    f.db().run(QStringLiteral("PRAGMA busy_timeout = 50"));
+    Database other; // another workstation in the middle of a save
+    other.open(f.t.path());
+    auto holding = std::make_unique<Transaction>(other);
+    MedicineEditor e(true);
+    fillValid(e, QStringLiteral("YP0001"));
+    // Tried again once while still held up, then given up: the cause twice, no other box.
+    f.answers.queue(Msg::IdYes);
+    f.answers.queue(Msg::IdNo);
+    QVERIFY(!e.Submit(f.list, f.ini));
+    QCOMPARE(f.answers.shown.size(), 2);
+    for (const MsgRequest& r : f.answers.shown) {
+        QVERIFY2(r.text.contains(QStringLiteral("数据库正忙")), qPrintable(r.text));
+        QVERIFY(!r.text.contains(QStringLiteral("输入的数据有误")));
+    }
+    // Once the other save is done, trying again stores the medicine.
+    holding.reset();
+    f.answers.clear();
+    QVERIFY(e.Submit(f.list, f.ini));
+    QCOMPARE(count(f.db(), QStringLiteral("tMedicine")), 1);
 }
 
 void TestMasterEditors::partnerAfterAdding_data() {

@@ -1,6 +1,7 @@
 #include "masterdata/MedicineEditor.h"
 
 #include "core/DataSet.h"
+#include "core/DbError.h"
 #include "core/DbErrorText.h"
 #include "core/Database.h"
 #include "core/IniFile.h"
@@ -167,14 +168,20 @@ bool MedicineEditor::Submit(DataSet& list, IniFile& ini) {
     if (!CheckInput(*db))
         return false;
     if (AddMode)
-        SetGoodsCode(*db, AutoCode); // kept even when the medicine is not saved
+        try {
+            SetGoodsCode(*db, AutoCode); // kept even when the medicine is not saved
+        } catch (const DbError&) {
+            // Only the setting is not stored (another workstation holds the database); the
+            // medicine's own save below says so and offers to try again.
+        }
     QString reason;
     const QString name = text(QStringLiteral("MedicineName")).trimmed();
-    const bool saved = write(list, AddMode, SaveOrder(), &reason, [&name](DataSet& row) {
+    const bool saved = writeRetrying(list, AddMode, SaveOrder(), &reason, [&name](DataSet& row) {
         row.setValue(QStringLiteral("ShortName"), TextInitials(name));
     });
     if (!saved) {
-        MsgBox(EditorSaveFailedText(reason), Msg::Ok | Msg::IconInformation, QObject::tr("提示"));
+        if (!reason.isEmpty())
+            MsgBox(EditorSaveFailedText(reason), Msg::Ok | Msg::IconInformation, QObject::tr("提示"));
         return false;
     }
     if (AddMode) {

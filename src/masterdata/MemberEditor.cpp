@@ -75,11 +75,12 @@ bool MemberEditor::Submit(DataSet& list) {
         Now.isEmpty() ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : Now;
     const bool adding = AddMode;
     QString reason;
-    const bool saved = write(list, AddMode, SaveOrder(), &reason, [adding, now](DataSet& row) {
+    const bool saved = writeRetrying(list, AddMode, SaveOrder(), &reason, [adding, now](DataSet& row) {
         row.setValue(adding ? QStringLiteral("CreateDate") : QStringLiteral("EditDate"), now);
     });
     if (!saved) {
-        MsgBox(QObject::tr("保存出现问题，请联系管理员！") + QLatin1Char('\n') + reason, Msg::Ok);
+        if (!reason.isEmpty())
+            MsgBox(QObject::tr("保存出现问题，请联系管理员！") + QLatin1Char('\n') + reason, Msg::Ok);
         return false;
     }
     MsgBox(QObject::tr("保存成功！"), Msg::Ok);

@@ -29,8 +29,9 @@ bool PartnerEditor::Submit(DataSet& list) {
     if (!db || !CheckInput(*db))
         return false;
     QString reason;
-    if (!write(list, AddMode, m_kind.saveOrder, &reason)) {
-        MsgBox(EditorSaveFailedText(reason), Msg::Ok | Msg::IconInformation, QObject::tr("提示"));
+    if (!writeRetrying(list, AddMode, m_kind.saveOrder, &reason)) {
+        if (!reason.isEmpty())
+            MsgBox(EditorSaveFailedText(reason), Msg::Ok | Msg::IconInformation, QObject::tr("提示"));
         return false;
     }
     if (AddMode && m_kind.emptiesAfterAdding)

@@ -4,6 +4,7 @@
 #include "core/DataSet.h"
 #include "core/Database.h"
 #include "core/DbError.h"
+#include "core/DbErrorText.h"
 #include "core/MsgBox.h"
 #include "core/NumberText.h"
 #include "core/Routines.h"
@@ -111,6 +112,22 @@ QString RecordEditor::numberProblem(const DataSet& list, const QStringList& colu
             return problem;
     }
     return QString();
+}
+
+bool RecordEditor::writeRetrying(DataSet& list, bool adding, const QStringList& columns, QString* reason,
+                                 const std::function<void(DataSet&)>& extra) {
+    for (;;) {
+        if (write(list, adding, columns, reason, extra))
+            return true;
+        if (!IsBusyError(*reason))
+            return false;
+        const bool again = MsgBox(EditorSaveFailedText(*reason) + QStringLiteral("\n\n") + QObject::tr("是否重试？"),
+                                  Msg::YesNo | Msg::IconWarning, QObject::tr("警告")) == Msg::IdYes;
+        if (!again) {
+            reason->clear(); // the user has been told
+            return false;
+        }
+    }
 }
 
 bool RecordEditor::write(DataSet& list, bool adding, const QStringList& columns, QString* reason,

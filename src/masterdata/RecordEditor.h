@@ -47,6 +47,10 @@ protected:
     // of the row before it is posted. Returns false with the reason when nothing was stored.
     bool write(DataSet& list, bool adding, const QStringList& columns, QString* reason,
                const std::function<void(DataSet&)>& extra = {});
+    // write(); held up by another workstation, it asks whether to try again. Declined, it returns
+    // false with an empty reason (the user has seen the cause).
+    bool writeRetrying(DataSet& list, bool adding, const QStringList& columns, QString* reason,
+                       const std::function<void(DataSet&)>& extra = {});
     // True when a row of table has value in column; a row with the id except is not counted.
     static bool exists(Database& db, const QString& table, const QString& column, const QString& value,
                        const QVariant& except = QVariant());
