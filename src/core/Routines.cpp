@@ -64,11 +64,14 @@ QString NewBillCode(const QString& prefix, const QString& table, const QString& 
     if (!IsIdentifier(table) || !IsIdentifier(column))
         throw DbError(QObject::tr("无效的表名或列名"));
     const QString stem = prefix + day.toString(QStringLiteral("yyyyMMdd"));
+    // The serial is zero-padded, so the day's highest code is its last one in the index: one
+    // seek from the top instead of a pass over all of the day's lines.
     const QVariant last = db().scalar(
-        QStringLiteral("SELECT max(CAST(substr(\"%1\", ?) AS INTEGER)) FROM \"%2\" "
-                       "WHERE \"%1\" LIKE ? ESCAPE '\\' AND length(\"%1\") = ?")
+        QStringLiteral("SELECT CAST(substr(\"%1\", ?) AS INTEGER) FROM \"%2\" "
+                       "WHERE \"%1\" LIKE ? ESCAPE '\\' AND length(\"%1\") = ? "
+                       "AND substr(\"%1\", ?) GLOB '[0-9][0-9][0-9][0-9]' ORDER BY \"%1\" DESC LIMIT 1")
             .arg(column, table),
-        {stem.size() + 1, EscapeLike(stem) + QLatin1Char('%'), stem.size() + 4});
+        {stem.size() + 1, EscapeLike(stem) + QLatin1Char('%'), stem.size() + 4, stem.size() + 1});
     const qint64 next = last.isNull() ? 1 : last.toLongLong() + 1;
     if (next > 9999)
         throw DbError(QObject::tr("今天的单据编号（%1）已用完9999个，不能再开新单据。").arg(stem));
