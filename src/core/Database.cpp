@@ -274,7 +274,7 @@ void Database::runScript(const QString& script) {
         run(statement);
 }
 
-qint64 Database::lastInsertId() { return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong(); }
+qint64 Database::lastInsertId() { return sqlite3_last_insert_rowid(nativeHandle()); }
 
 QStringList Database::columns(const QString& table) {
     const QString key = table.toLower();
