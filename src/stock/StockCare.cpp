@@ -1,5 +1,6 @@
 #include "stock/StockCare.h"
 
+#include "core/CategoryCodes.h"
 #include "core/DataSet.h"
 #include "core/Database.h"
 #include "core/DbError.h"
@@ -10,18 +11,6 @@
 
 namespace StockCare {
 
-namespace {
-
-QString likeContains(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + t + QLatin1Char('%');
-}
-
-} // namespace
-
 Statement batchStatement(const Filter& filter, const QDate& today) {
     Statement st;
     QStringList where;
@@ -31,7 +20,7 @@ Statement batchStatement(const Filter& filter, const QDate& today) {
                                 " or medicinecode in (select MedicineCode from tMedicine"
                                 " where Barcode like ? escape '\\' or ShortName like ? escape '\\' or "
                                 "MedicineName like ? escape '\\'))");
-        const QString pattern = likeContains(text);
+        const QString pattern = ContainsPattern(text);
         st.values << pattern << pattern << pattern << pattern << pattern;
     }
     if (!filter.position.trimmed().isEmpty()) {
