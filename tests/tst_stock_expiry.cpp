@@ -69,22 +69,7 @@ QStringList codes(const DataSet& ds) {
     return l;
 }
 
-// A program folder with a new database and the data module connected to it.
-struct Home {
-    QTemporaryDir dir;
-    std::unique_ptr<TFrmData> data;
-    Home() {
-        QDir(dir.path()).mkpath(QStringLiteral("DataBase"));
-        {
-            Database db;
-            db.create(QDir(dir.path()).filePath(QStringLiteral("DataBase/Pelmora.db")));
-            Schema::createNew(db);
-            db.close();
-        }
-        data = std::make_unique<TFrmData>(dir.path());
-        data->FormCreate();
-    }
-};
+using Home = TestHome;
 
 } // namespace
 

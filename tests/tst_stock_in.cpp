@@ -63,21 +63,10 @@ private slots:
 namespace {
 
 // A program folder with a new database, the data module on it and a few medicines.
-struct Shop {
-    QTemporaryDir home;
-    std::unique_ptr<TFrmData> data;
+struct Shop : TestHome {
     ScriptedAnswers answers;
 
     Shop() {
-        QDir(home.path()).mkpath(QStringLiteral("DataBase"));
-        {
-            Database db;
-            db.create(QDir(home.path()).filePath(QStringLiteral("DataBase/Pelmora.db")));
-            Schema::createNew(db, false);
-            db.close();
-        }
-        data = std::make_unique<TFrmData>(home.path());
-        data->FormCreate();
         db().run(QStringLiteral(
             "insert into tMedicine (MedicineCode, MedicineName, UsualName, MedicineUnit, JiXing, FirstUnits, "
             "Manufacturer, MedicineType, TypeCode, ShortName, Barcode) values "
@@ -93,7 +82,6 @@ struct Shop {
         db().run(QStringLiteral("insert into tEmployee (EmployeeName) values ('张三'), ('李四')"));
     }
     ~Shop() { Commands::setRunner({}); }
-    Database& db() { return data->db(); }
     int count(const QString& sql, const QVariantList& values = {}) {
         return db().scalar(sql, values).toInt();
     }
@@ -474,7 +462,7 @@ void TestStockIn::importStopsAtBadCell() {
         "",       "20270101",       "解热镇痛",   "3",  "3.5", "",    "", "0",  ""};
     QVector<QVariant> bad = good;
     bad[column - 1] = value;
-    const QString path = shop.home.filePath("lines.xlsx");
+    const QString path = shop.dir.filePath("lines.xlsx");
     QString error;
     QVERIFY2(SheetWriter::writeFile(path, "入库单", columns, {good, bad}, &error), qPrintable(error));
 
@@ -497,7 +485,7 @@ void TestStockIn::importStopsAtBadCell() {
     QCOMPARE(lines.text("fapiao"), QStringLiteral("FP778")); // none on the sheet: the bill's
 
     // A file that is no workbook.
-    QFile junk(shop.home.filePath("junk.xls"));
+    QFile junk(shop.dir.filePath("junk.xls"));
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write("not a workbook");
     junk.close();

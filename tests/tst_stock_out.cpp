@@ -43,24 +43,12 @@ private slots:
 
 namespace {
 
-struct Shop {
-    QTemporaryDir home;
-    std::unique_ptr<TFrmData> data;
+struct Shop : TestHome {
     ScriptedAnswers answers;
 
     Shop() {
-        QDir(home.path()).mkpath(QStringLiteral("DataBase"));
-        {
-            Database db;
-            db.create(QDir(home.path()).filePath(QStringLiteral("DataBase/Pelmora.db")));
-            Schema::createNew(db, false);
-            db.close();
-        }
-        data = std::make_unique<TFrmData>(home.path());
-        data->FormCreate();
         Commands::setOperatorName(QStringLiteral("库管员"));
     }
-    Database& db() { return data->db(); }
     double onHand(const QString& bill, const QString& code, const QString& batch) {
         return db()
             .scalar(QStringLiteral(

@@ -40,3 +40,15 @@ TestDatabase::~TestDatabase() {
         Database::setCurrent(nullptr);
     m_db->close();
 }
+
+TestHome::TestHome(bool demo) {
+    QDir(dir.path()).mkpath(QStringLiteral("DataBase"));
+    {
+        Database db;
+        db.create(QDir(dir.path()).filePath(QStringLiteral("DataBase/Pelmora.db")));
+        Schema::createNew(db, demo);
+        db.close();
+    }
+    data = std::make_unique<TFrmData>(dir.path());
+    data->FormCreate();
+}

@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/MsgBox.h"
+#include "core/UData.h"
 
 #include <QList>
 #include <QString>
@@ -39,4 +40,13 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
     std::unique_ptr<Database> m_db;
+};
+
+// A program folder in a temporary folder: a new database (with the sample shop when demo) and the
+// data module connected to it, as the program has them after start-up.
+struct TestHome {
+    explicit TestHome(bool demo = false);
+    QTemporaryDir dir;
+    std::unique_ptr<TFrmData> data;
+    Database& db() { return data->db(); }
 };
