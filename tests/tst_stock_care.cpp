@@ -36,12 +36,6 @@ private slots:
     void windowSelectsAllSavesListsAndDeletes();
 };
 
-#define CHECK_TOTALS(db)                                                                                     \
-    do {                                                                                                     \
-        const QStringList diffs = StockTotals::check(db);                                                    \
-        QVERIFY2(diffs.isEmpty(), qPrintable(diffs.join(QLatin1Char('\n'))));                                \
-    } while (0)
-
 namespace {
 
 struct Batch {
@@ -72,14 +66,6 @@ void addShelf(Database& db, const QDate& today) {
     addBatch(db, {"C100", "维生素C片", "B区-01", "抗生素", 3, today.addDays(-3).toString(Qt::ISODate)});
     db.run(QStringLiteral("insert into tMedicine (MedicineCode, MedicineName, ShortName, Barcode)"
                           " values ('B001', '板蓝根颗粒', 'blgkl', '6901234')"));
-}
-
-QStringList codes(const DataSet& ds) {
-    QStringList l;
-    const int f = ds.fieldIndex(QStringLiteral("medicinecode"));
-    for (int r = 0; r < ds.recordCount(); ++r)
-        l << ds.text(r, f);
-    return l;
 }
 
 using Home = TestHome;
@@ -153,7 +139,7 @@ void TestStockCare::batchSearch() {
     f.expiringDays = 180;
     DataSet ds(&t.db());
     StockCare::openBatches(ds, f, today);
-    QCOMPARE(codes(ds), found);
+    QCOMPARE(FieldTexts(ds, QStringLiteral("medicinecode")), found);
 }
 
 void TestStockCare::saveWritesOneRecordPerBatchInOneTransaction() {
@@ -197,7 +183,7 @@ void TestStockCare::recordRangeAndDelete() {
                {QString::fromLatin1(d), QString::fromLatin1(d)});
     DataSet ds(&db);
     StockCare::openRecords(ds, QDate(2026, 3, 1), QDate(2026, 3, 15));
-    QCOMPARE(codes(ds), (QStringList{"2026-03-01", "2026-03-15", "2026-03-15 18:30:00"}));
+    QCOMPARE(FieldTexts(ds, QStringLiteral("medicinecode")), (QStringList{"2026-03-01", "2026-03-15", "2026-03-15 18:30:00"}));
     StockCare::openRecords(ds, QDate(2026, 3, 15), QDate(2026, 3, 15));
     QCOMPARE(ds.recordCount(), 2);
 
@@ -242,7 +228,7 @@ void TestStockCare::windowSelectsAllSavesListsAndDeletes() {
     position->setEditText(QStringLiteral("A区-01"));
     type->setText(QStringLiteral("抗生素"));
     QTest::keyClick(dlg.findChild<QLineEdit*>(QStringLiteral("EditSearch")), Qt::Key_Return);
-    QCOMPARE(codes(dlg.QrySelect()), (QStringList{"A001", "A002"}));
+    QCOMPARE(FieldTexts(dlg.QrySelect(), QStringLiteral("medicinecode")), (QStringList{"A001", "A002"}));
     position->setEditText(QString());
     type->clear();
     search->click();

@@ -61,14 +61,6 @@ QString day(int offset) {
     return Today.addDays(offset).toString(Qt::ISODate);
 }
 
-QStringList codes(const DataSet& ds) {
-    QStringList l;
-    const int f = ds.fieldIndex(QStringLiteral("medicinecode"));
-    for (int r = 0; r < ds.recordCount(); ++r)
-        l << ds.text(r, f);
-    return l;
-}
-
 using Home = TestHome;
 
 } // namespace
@@ -99,11 +91,11 @@ void TestStockExpiry::countDay() {
     DataSet ds(&t.db());
     ExpiryAlarm::open(ds, 180, QString(), false, Today);
     // A text that is no date never empties the list: the other batch is there.
-    QVERIFY(codes(ds).contains(QStringLiteral("A001")));
-    QCOMPARE(codes(ds).contains(QStringLiteral("X001")), listed);
+    QVERIFY(FieldTexts(ds, QStringLiteral("medicinecode")).contains(QStringLiteral("A001")));
+    QCOMPARE(FieldTexts(ds, QStringLiteral("medicinecode")).contains(QStringLiteral("X001")), listed);
     if (!listed)
         return;
-    ds.setRecNo(codes(ds).indexOf(QStringLiteral("X001")));
+    ds.setRecNo(FieldTexts(ds, QStringLiteral("medicinecode")).indexOf(QStringLiteral("X001")));
     const QVariant got = ds.value(QStringLiteral("CountDay"));
     if (countDay.isNull()) {
         QVERIFY2(got.isNull(), qPrintable(got.toString()));
@@ -125,7 +117,7 @@ void TestStockExpiry::stockSupplierAndOrder() {
     DataSet ds(&t.db());
     ExpiryAlarm::open(ds, 180, QString(), false, Today);
     // No date first, then the fewest days left; sold-out batches only on request.
-    QCOMPARE(codes(ds), (QStringList{"ABAD", "A010", "A005", "A050", "A100"}));
+    QCOMPARE(FieldTexts(ds, QStringLiteral("medicinecode")), (QStringList{"ABAD", "A010", "A005", "A050", "A100"}));
     const ExpiryAlarm::Summary s = ExpiryAlarm::summarize(ds, 180);
     QCOMPARE(s.expired, 1);
     QCOMPARE(s.expiring, 3);
@@ -134,15 +126,15 @@ void TestStockExpiry::stockSupplierAndOrder() {
              QStringLiteral("已过期 1 批，180 天内到期 3 批，有效期不是日期 1 批（请更正）"));
 
     ExpiryAlarm::open(ds, 180, QString(), true, Today);
-    QCOMPARE(codes(ds), (QStringList{"ABAD", "A000", "A010", "A005", "A050", "A100"}));
+    QCOMPARE(FieldTexts(ds, QStringLiteral("medicinecode")), (QStringList{"ABAD", "A000", "A010", "A005", "A050", "A100"}));
 
     // The supplier box keeps the suppliers whose name contains it; % is a plain character.
     ExpiryAlarm::open(ds, 180, QStringLiteral("华康"), false, Today);
-    QCOMPARE(codes(ds), (QStringList{"A005", "A050"}));
+    QCOMPARE(FieldTexts(ds, QStringLiteral("medicinecode")), (QStringList{"A005", "A050"}));
     ExpiryAlarm::open(ds, 180, QStringLiteral("0%"), false, Today);
-    QCOMPARE(codes(ds), QStringList{"A010"});
+    QCOMPARE(FieldTexts(ds, QStringLiteral("medicinecode")), QStringList{"A010"});
     ExpiryAlarm::open(ds, 0, QString(), false, Today);
-    QCOMPARE(codes(ds), (QStringList{"ABAD", "A010"}));
+    QCOMPARE(FieldTexts(ds, QStringLiteral("medicinecode")), (QStringList{"ABAD", "A010"}));
 }
 
 void TestStockExpiry::parseDays_data() {
@@ -189,7 +181,7 @@ void TestStockExpiry::windowListsColoursAndKeepsTheListOnABadDayCount() {
     auto* summary = dlg.findChild<QLabel*>(QStringLiteral("lblSummary"));
     QVERIFY(dayBox && search && grid && summary && dlg.findChild<QLineEdit*>(QStringLiteral("EditCust")));
     QCOMPARE(dayBox->text(), QStringLiteral("180"));
-    QCOMPARE(codes(dlg.QryCount()), (QStringList{"A001", "A002", "A003"}));
+    QCOMPARE(FieldTexts(dlg.QryCount(), QStringLiteral("medicinecode")), (QStringList{"A001", "A002", "A003"}));
     QCOMPARE(summary->text(), QStringLiteral("已过期 1 批，180 天内到期 2 批"));
     QCOMPARE(grid->setName(), QStringLiteral("expiry"));
     QVERIFY(grid->isFooterVisible());

@@ -63,12 +63,6 @@ private slots:
 };
 
 // The kept stock totals agree with the documents.
-#define CHECK_TOTALS(db)                                                                                     \
-    do {                                                                                                     \
-        const QStringList diffs = StockTotals::check(db);                                                    \
-        QVERIFY2(diffs.isEmpty(), qPrintable(diffs.join(QLatin1Char('\n'))));                                \
-    } while (0)
-
 namespace {
 
 Currency money(const char* text) {

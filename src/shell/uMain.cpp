@@ -11,6 +11,7 @@
 #include "core/widgets/WidgetRoutines.h"
 #include "shell/ActionCatalog.h"
 #include "shell/ExternalPrograms.h"
+#include "shell/LoginLogic.h"
 #include "shell/Permissions.h"
 #include "shell/uHelp.h"
 #include "shell/uNav.h"
@@ -299,10 +300,7 @@ void TFrmMain::databaseReplaced() {
     // The restored file has its own operators: the one logged in may not be among them.
     bool known = false;
     try {
-        known = FrmData->db()
-                    .scalar(QStringLiteral("SELECT count(*) FROM tAdmin WHERE tablename = 'user' AND username = ?"),
-                            {OperatorName})
-                    .toInt() > 0;
+        known = LoginLogic::operators(FrmData->db()).contains(OperatorName, Qt::CaseInsensitive);
     } catch (const DbError&) {
     }
     if (!known) {

@@ -1,5 +1,6 @@
 #include "stock/SplitStock.h"
 
+#include "core/DataSet.h"
 #include "core/Database.h"
 #include "core/DbError.h"
 #include "core/Transaction.h"
@@ -117,6 +118,10 @@ OpenResult openPack(Database& db, qint64 stockLineId) {
     }
     tr.commit();
     return OpenResult::Opened;
+}
+
+void openSplitList(DataSet& ds) {
+    ds.open(QStringLiteral("select * from vDepotChaiLing order by medicinecode, effectdate, id"));
 }
 
 } // namespace SplitStock

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class DataSet;
 class Database;
 
 // Split-pack stock: the split parameters of a batch (kept on every stock-in line of the
@@ -44,5 +45,8 @@ QString message(OpenResult result);
 // row, so openings from several workstations queue and never exceed what the batch holds.
 // A pack needs at least one whole pack on hand. Throws DbError when the write fails.
 OpenResult openPack(Database& db, qint64 stockLineId);
+
+// The split stock of every opened batch (sold-out ones too), by medicine and expiry.
+void openSplitList(DataSet& ds);
 
 } // namespace SplitStock

@@ -157,8 +157,7 @@ void TFrmChaiLing::FormShow() {
 void TFrmChaiLing::OpenSplitList() {
     const QVariant id = hasRow(m_qryCount1) ? m_qryCount1.value(QStringLiteral("id")) : QVariant();
     try {
-        OpenSQL(m_qryCount1,
-                QStringLiteral("select * from vDepotChaiLing order by medicinecode, effectdate, id"));
+        SplitStock::openSplitList(m_qryCount1);
         LoadGridColumns(m_splitGrid, m_qryCount1, QStringLiteral("chailing"));
         const int row = rowOfId(m_qryCount1, id);
         if (row >= 0)

@@ -52,3 +52,11 @@ TestHome::TestHome(bool demo) {
     data = std::make_unique<TFrmData>(dir.path());
     data->FormCreate();
 }
+
+QStringList FieldTexts(const DataSet& ds, const QString& field) {
+    QStringList l;
+    const int f = ds.fieldIndex(field);
+    for (int r = 0; r < ds.recordCount(); ++r)
+        l << ds.text(r, f);
+    return l;
+}

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "core/DataSet.h"
 #include "core/Database.h"
 #include "core/MsgBox.h"
+#include "core/StockTotals.h"
 #include "core/UData.h"
 
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -50,3 +53,13 @@ struct TestHome {
     std::unique_ptr<TFrmData> data;
     Database& db() { return data->db(); }
 };
+
+// The texts of one field over all rows of a dataset, in row order.
+QStringList FieldTexts(const DataSet& ds, const QString& field);
+
+// Fails the test when the kept stock totals differ from what the documents give.
+#define CHECK_TOTALS(db)                                                                                     \
+    do {                                                                                                     \
+        const QStringList diffs = StockTotals::check(db);                                                    \
+        QVERIFY2(diffs.isEmpty(), qPrintable(diffs.join(QLatin1Char('\n'))));                                \
+    } while (0)
