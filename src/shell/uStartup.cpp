@@ -6,6 +6,9 @@
 #include "core/widgets/CoreCommands.h"
 #include "masterdata/widgets/MasterDataCommands.h"
 #include "stock/widgets/StockCommands.h"
+#include "settlement/widgets/SettlementCommands.h"
+#include "records/widgets/RecordCommands.h"
+#include "imports/widgets/ImportCommands.h"
 #include "reports/ReportCenter.h"
 #include "reports/widgets/ReportCommands.h"
 #include "core/widgets/WidgetRoutines.h"
@@ -65,6 +68,9 @@ int RunStartup(const StartOptions& options) {
     RegisterReportCommands();
     RegisterMasterDataCommands();
     RegisterStockCommands();
+    RegisterSettlementCommands();
+    RegisterRecordCommands();
+    RegisterImportCommands();
     RegisterMaintenanceCommands();
     RegisterAdminCommands();
     step("fonts and commands");

@@ -1,0 +1,5 @@
+#include "imports/widgets/ImportCommands.h"
+
+#include "core/widgets/Commands.h"
+
+void RegisterImportCommands() {}

@@ -1,0 +1,5 @@
+#include "records/widgets/RecordCommands.h"
+
+#include "core/widgets/Commands.h"
+
+void RegisterRecordCommands() {}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the main window commands of this part of the program.
+void RegisterRecordCommands();

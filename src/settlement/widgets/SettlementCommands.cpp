@@ -1,0 +1,5 @@
+#include "settlement/widgets/SettlementCommands.h"
+
+#include "core/widgets/Commands.h"
+
+void RegisterSettlementCommands() {}
