@@ -2,14 +2,20 @@
 // maintenance windows.
 #include "core/Database.h"
 #include "core/DbError.h"
+#include "core/IniFile.h"
 #include "core/Schema.h"
 #include "core/UData.h"
+#include "shell/DailyBackup.h"
 #include "shell/DatabaseMaintenance.h"
+#include "shell/widgets/DailyBackupAtStart.h"
 #include "shell/uBackup.h"
 #include "shell/uClearData.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
+#include <QFileSystemModel>
+#include <QSpinBox>
+#include <QTreeView>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -97,6 +103,8 @@ private slots:
     void clearDataIsAllOrNothing();
     void clearDataWindow();
     void backupWindow();
+    void dailyBackupAtStart();
+    void backupWindowFolderByKeyboard();
 };
 
 void TestShellMaintenance::backupFileName_data() {
@@ -418,6 +426,90 @@ void TestShellMaintenance::backupWindow() {
     QCOMPARE(answers.shown.size(), 2); // the question, then the outcome
     QCOMPARE(answers.shown.last().caption, QStringLiteral("成功"));
     QVERIFY(home.markers().isEmpty());
+}
+
+void TestShellMaintenance::dailyBackupAtStart() {
+    Home home;
+    ScriptedAnswers answers;
+    QTemporaryDir target;
+    IniFile& ini = home.data->ini();
+    const QDate today = QDate::currentDate();
+    auto dated = [&](int daysAgo) {
+        return QFileInfo(DatabaseMaintenance::backupFileName(target.path(), today.addDays(-daysAgo)))
+            .fileName();
+    };
+    // Three older copies of the program's own and two files that only look alike.
+    for (int d : {3, 2, 1})
+        writeFile(QDir(target.path()).filePath(dated(d)), "old");
+    for (const char* other : {"Pelmora_bak_notes.db", "Pelmora_bak_2024-13-40.db", "shop.db"})
+        writeFile(QDir(target.path()).filePath(QLatin1String(other)), "keep");
+
+    // Off: nothing happens, whatever the folder.
+    DailyBackup::write(ini, {false, target.path(), 2});
+    QVERIFY(!DailyBackup::due(ini, today));
+    RunDailyBackupAtStart(*home.data);
+    QCOMPARE(DatabaseMaintenance::datedBackups(target.path()).size(), 3);
+
+    // The first start of the day: a whole copy, the newest two of the folder kept, the rest alone.
+    home.addMarker(QStringLiteral("today"));
+    DailyBackup::write(ini, {true, target.path(), 2});
+    QVERIFY(DailyBackup::due(ini, today));
+    RunDailyBackupAtStart(*home.data);
+    QVERIFY2(answers.shown.isEmpty(), qPrintable(answers.texts().join(QLatin1Char('\n'))));
+    QCOMPARE(DatabaseMaintenance::datedBackups(target.path()), (QStringList{dated(0), dated(1)}));
+    const QString todays = QDir(target.path()).filePath(dated(0));
+    QCOMPARE(DatabaseMaintenance::checkBackupFile(todays), QString());
+    QCOMPARE(markersOfFile(todays), QStringList{QStringLiteral("today")});
+    for (const char* other : {"Pelmora_bak_notes.db", "Pelmora_bak_2024-13-40.db", "shop.db"})
+        QVERIFY(QFile::exists(QDir(target.path()).filePath(QLatin1String(other))));
+
+    // The second start of the day makes none, even with the day's copy gone; the next day does.
+    QVERIFY(QFile::remove(todays));
+    QVERIFY(!DailyBackup::due(ini, today));
+    RunDailyBackupAtStart(*home.data);
+    QVERIFY(!QFile::exists(todays));
+    QVERIFY(DailyBackup::due(ini, today.addDays(1)));
+
+    // A folder that is gone: the failure is reported, nothing stops, the next start tries again.
+    ini.writeString(QStringLiteral("config"), QStringLiteral("LastAutoBackup"),
+                    today.addDays(-1).toString(Qt::ISODate));
+    DailyBackup::write(ini, {true, QDir(target.path()).filePath(QStringLiteral("gone")), 2});
+    RunDailyBackupAtStart(*home.data);
+    QCOMPARE(answers.shown.size(), 1);
+    QVERIFY(answers.texts().first().startsWith(QStringLiteral("每日自动备份失败")));
+    QVERIFY(DailyBackup::due(ini, today));
+}
+
+void TestShellMaintenance::backupWindowFolderByKeyboard() {
+    Home home;
+    ScriptedAnswers answers;
+    QTemporaryDir target;
+    QDir(target.path()).mkpath(QStringLiteral("a"));
+    writeFile(QDir(target.path()).filePath(QStringLiteral("a/mine.db")), "x");
+    home.data->ini().writeString(QStringLiteral("config"), QStringLiteral("DirectoryList"), target.path());
+    TFrmBackup dlg(TFrmBackup::BackupMode);
+    dlg.show();
+    auto* tree = dlg.findChild<QTreeView*>(QStringLiteral("DirectoryListBox1"));
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    const QModelIndex here = model->index(dlg.folder());
+    tree->expand(here);
+    QTRY_COMPARE(model->rowCount(here), 1);
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Down);
+    const QString a = QDir(target.path()).filePath(QStringLiteral("a"));
+    QCOMPARE(dlg.folder(), QDir(a).canonicalPath());
+    auto* files = dlg.findChild<QListWidget*>(QStringLiteral("FileListBox1"));
+    QCOMPARE(files->count(), 1);
+
+    // Ticking the daily backup takes this folder; the number kept is stored as it changes.
+    dlg.findChild<QCheckBox*>(QStringLiteral("CheckAutoBackup"))->setChecked(true);
+    dlg.findChild<QSpinBox*>(QStringLiteral("SpinKeep"))->setValue(5);
+    const DailyBackup::Settings s = DailyBackup::read(home.data->ini());
+    QVERIFY(s.enabled);
+    QCOMPARE(s.folder, QDir(a).canonicalPath());
+    QCOMPARE(s.keep, 5);
+    dlg.findChild<QPushButton*>(QStringLiteral("Btn_backup"))->click();
+    QVERIFY(QFile::exists(DatabaseMaintenance::backupFileName(a)));
 }
 
 QTEST_MAIN(TestShellMaintenance)

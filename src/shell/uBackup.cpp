@@ -5,8 +5,10 @@
 #include "core/MsgBox.h"
 #include "core/UData.h"
 #include "core/widgets/Commands.h"
+#include "shell/DailyBackup.h"
 #include "shell/DatabaseMaintenance.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +19,9 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QItemSelectionModel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStorageInfo>
 #include <QTabWidget>
 #include <QTreeView>
@@ -73,7 +77,25 @@ TFrmBackup::TFrmBackup(int mode, QWidget* parent) : QDialog(parent), m_mode(mode
     backupPage->setObjectName(QStringLiteral("TabSheet1"));
     Btn_backup = new QPushButton(tr("数据备份(&B)"), backupPage);
     Btn_backup->setObjectName(QStringLiteral("Btn_backup"));
-    (new QHBoxLayout(backupPage))->addWidget(Btn_backup);
+    CheckAutoBackup = new QCheckBox(tr("每天自动备份(&A)"), backupPage);
+    CheckAutoBackup->setObjectName(QStringLiteral("CheckAutoBackup"));
+    CheckAutoBackup->setToolTip(tr("每天第一次启动程序时，在登录之前把数据库备份到所选文件夹"));
+    auto* keepLabel = new QLabel(tr("保留最近(&K)"), backupPage);
+    SpinKeep = new QSpinBox(backupPage);
+    SpinKeep->setObjectName(QStringLiteral("SpinKeep"));
+    SpinKeep->setRange(0, 3650);
+    SpinKeep->setSuffix(tr(" 份"));
+    SpinKeep->setSpecialValueText(tr("全部"));
+    keepLabel->setBuddy(SpinKeep);
+    {
+        auto* row = new QHBoxLayout(backupPage);
+        row->addWidget(Btn_backup);
+        row->addSpacing(24);
+        row->addWidget(CheckAutoBackup);
+        row->addWidget(keepLabel);
+        row->addWidget(SpinKeep);
+        row->addStretch(1);
+    }
     auto* restorePage = new QWidget;
     restorePage->setObjectName(QStringLiteral("TabSheet2"));
     Btn_restore = new QPushButton(tr("数据恢复(&R)"), restorePage);
@@ -88,6 +110,8 @@ TFrmBackup::TFrmBackup(int mode, QWidget* parent) : QDialog(parent), m_mode(mode
                        QLatin1Char('\n') + tr("级工具]来实现的"),
                    this);
     lblNotice->setObjectName(QStringLiteral("lblNotice"));
+    lblAutoFolder = new QLabel(this);
+    lblAutoFolder->setObjectName(QStringLiteral("lblAutoFolder"));
 
     auto* left = new QVBoxLayout;
     left->addWidget(DriveComboBox1);
@@ -98,11 +122,17 @@ TFrmBackup::TFrmBackup(int mode, QWidget* parent) : QDialog(parent), m_mode(mode
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
     layout->addWidget(lblFolder);
+    layout->addWidget(lblAutoFolder);
     layout->addLayout(lists, 1);
     layout->addWidget(lblNotice);
 
     connect(DriveComboBox1, qOverload<int>(&QComboBox::activated), this, &TFrmBackup::DriveComboBox1Change);
-    connect(DirectoryListBox1, &QTreeView::clicked, this, &TFrmBackup::DirectoryListBox1Change);
+    // The folder under the cursor is the chosen one, whether it was clicked or reached with the
+    // arrow keys.
+    connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TFrmBackup::DirectoryListBox1Change);
+    connect(CheckAutoBackup, &QCheckBox::toggled, this, &TFrmBackup::saveAutoBackup);
+    connect(SpinKeep, qOverload<int>(&QSpinBox::valueChanged), this, &TFrmBackup::saveAutoBackup);
     connect(Btn_backup, &QPushButton::clicked, this, &TFrmBackup::Btn_backupClick);
     connect(Btn_restore, &QPushButton::clicked, this, &TFrmBackup::Btn_restoreClick);
 }
@@ -129,12 +159,51 @@ void TFrmBackup::FormShow() {
     if (dir.isEmpty() || !QFileInfo(dir).isDir())
         dir = drive >= 0 && drive < DriveComboBox1->count() ? DriveComboBox1->itemText(drive)
                                                             : QDir::homePath();
-    setFolder(dir);
-
     const bool restoring = m_mode == RestoreMode;
+    m_loadingAuto = true;
+    const DailyBackup::Settings autoBackup =
+        FrmData ? DailyBackup::read(FrmData->ini()) : DailyBackup::Settings();
+    CheckAutoBackup->setChecked(autoBackup.enabled && !restoring);
+    SpinKeep->setValue(autoBackup.keep);
+    // With the daily backup on, the backup page opens on its folder.
+    if (CheckAutoBackup->isChecked() && QFileInfo(autoBackup.folder).isDir())
+        dir = autoBackup.folder;
+    setFolder(dir);
+    m_loadingAuto = false;
+
     PageControl1->setCurrentIndex(restoring ? 1 : 0);
     setWindowTitle(restoring ? tr("数据恢复") : tr("数据库备份"));
     lblNotice->setVisible(restoring);
+    showAutoBackup();
+    DirectoryListBox1->setFocus();
+}
+
+void TFrmBackup::showAutoBackup() {
+    if (!FrmData || m_mode == RestoreMode) {
+        lblAutoFolder->hide();
+        return;
+    }
+    const DailyBackup::Settings s = DailyBackup::read(FrmData->ini());
+    SpinKeep->setEnabled(CheckAutoBackup->isChecked());
+    lblAutoFolder->setVisible(s.enabled);
+    lblAutoFolder->setText(
+        tr("每天自动备份到：%1（保留最近 %2）")
+            .arg(QDir::toNativeSeparators(s.folder), s.keep > 0 ? tr("%1 份").arg(s.keep) : tr("全部")));
+}
+
+// The automatic backup goes into the folder chosen here: ticking the box, changing the number
+// kept, or choosing another folder while it is ticked stores the settings at once.
+void TFrmBackup::saveAutoBackup() {
+    if (m_loadingAuto || !FrmData || m_mode == RestoreMode)
+        return;
+    DailyBackup::Settings s = DailyBackup::read(FrmData->ini());
+    s.enabled = CheckAutoBackup->isChecked();
+    if (s.enabled)
+        s.folder = m_folder;
+    s.keep = SpinKeep->value();
+    if (!DailyBackup::write(FrmData->ini(), s))
+        MsgWarn(tr("无法保存设置：%1").arg(FrmData->ini().path()));
+    showAutoBackup();
 }
 
 void TFrmBackup::setFolder(const QString& path) {
@@ -146,6 +215,8 @@ void TFrmBackup::setFolder(const QString& path) {
     }
     lblFolder->setText(m_folder);
     refreshFiles();
+    if (CheckAutoBackup->isChecked())
+        saveAutoBackup();
 }
 
 void TFrmBackup::DriveComboBox1Change(int index) {
@@ -155,8 +226,11 @@ void TFrmBackup::DriveComboBox1Change(int index) {
 
 void TFrmBackup::DirectoryListBox1Change() {
     const QModelIndex index = DirectoryListBox1->currentIndex();
-    if (index.isValid())
-        setFolder(m_dirs->filePath(index));
+    if (!index.isValid())
+        return;
+    const QString path = QDir::cleanPath(m_dirs->filePath(index));
+    if (path != m_folder)
+        setFolder(path);
 }
 
 void TFrmBackup::refreshFiles() {

@@ -3,17 +3,20 @@
 #include <QDialog>
 #include <QString>
 
+class QCheckBox;
 class QComboBox;
 class QFileSystemModel;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class QTreeView;
 
 // The backup window "数据库备份" (mode 1) and, on its other page, the restore window "数据恢复"
 // (mode 2): a place list (the drives of this machine), a folder tree and the database files of
-// the chosen folder. The chosen place and folder are remembered in Config.ini.
+// the chosen folder. The chosen place and folder are remembered in Config.ini. The backup page
+// also sets the automatic backup of each day: into the chosen folder, keeping the newest copies.
 class TFrmBackup : public QDialog {
     Q_OBJECT
 public:
@@ -37,6 +40,8 @@ private:
     void DirectoryListBox1Change();
     void refreshFiles();
     void saveSettings();
+    void saveAutoBackup();
+    void showAutoBackup();
 
     int m_mode;
     bool m_shown = false;
@@ -50,4 +55,8 @@ private:
     QPushButton* Btn_backup;
     QPushButton* Btn_restore;
     QLabel* lblNotice;
+    QCheckBox* CheckAutoBackup;
+    QSpinBox* SpinKeep;
+    QLabel* lblAutoFolder;
+    bool m_loadingAuto = false;
 };

@@ -17,6 +17,7 @@
 #include "shell/uSplash.h"
 #include "shell/widgets/MaintenanceCommands.h"
 #include "shell/widgets/AdminCommands.h"
+#include "shell/widgets/DailyBackupAtStart.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -96,6 +97,7 @@ int RunStartup(const StartOptions& options) {
     data->FormCreate();
     step("data module and templates");
     delete splash;
+    RunDailyBackupAtStart(*data); // when it is due, before the login
 
     int rc = 1;
     {
