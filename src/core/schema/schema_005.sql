@@ -22,3 +22,12 @@ INSERT INTO tFieldShow (TableName, Field, Name, Width, ShowID, show, showmoney, 
 INSERT INTO tFieldShow (TableName, Field, Name, Width, ShowID, show, showmoney, SumField, ShowButton, DotSize, ReadOnly, Color)
   SELECT 'Account', 'inimon', '初始余额', 120, 1, 1, 1, 1, 0, 2, 1, ''
   WHERE NOT EXISTS (SELECT 1 FROM tFieldShow WHERE TableName = 'Account' AND Field = 'inimon');
+
+-- Settlement: the payables and receivables summaries show how many days each open bill has
+-- waited since its stock-in or outbound date.
+INSERT INTO tFieldShow (TableName, Field, Name, Width, ShowID, show, showmoney, SumField, ShowButton, DotSize, ReadOnly, Color)
+  SELECT 'fk', 'age', '账龄(天)', 70, 8, 1, 0, 0, 0, 0, 1, ''
+  WHERE NOT EXISTS (SELECT 1 FROM tFieldShow WHERE TableName = 'fk' AND Field = 'age');
+INSERT INTO tFieldShow (TableName, Field, Name, Width, ShowID, show, showmoney, SumField, ShowButton, DotSize, ReadOnly, Color)
+  SELECT 'sk', 'age', '账龄(天)', 70, 7, 1, 0, 0, 0, 0, 1, ''
+  WHERE NOT EXISTS (SELECT 1 FROM tFieldShow WHERE TableName = 'sk' AND Field = 'age');
