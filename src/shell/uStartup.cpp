@@ -17,6 +17,7 @@
 #include "shell/uSplash.h"
 #include "shell/widgets/MaintenanceCommands.h"
 #include "shell/widgets/AdminCommands.h"
+#include "shell/widgets/ShellRecordCommands.h"
 #include "shell/widgets/DailyBackupAtStart.h"
 
 #include <QApplication>
@@ -74,6 +75,7 @@ int RunStartup(const StartOptions& options) {
     RegisterImportCommands();
     RegisterMaintenanceCommands();
     RegisterAdminCommands();
+    RegisterShellRecordCommands();
     step("fonts and commands");
 
     const QString home = ProgramFolder::resolve(options.home, QCoreApplication::applicationDirPath());
