@@ -27,6 +27,7 @@ private slots:
     void foreignNewerOrEmptyFileIsLeftUntouched_data();
     void foreignNewerOrEmptyFileIsLeftUntouched();
     void sortAndBookmarks();
+    void largeListOpensBeforeItsRowsAreRead();
     void cancelRestoresTheRow();
     void lineAmount_data();
     void lineAmount();
@@ -260,6 +261,67 @@ void TestDataSet::sortAndBookmarks() {
     QVERIFY(ds.gotoBookmark(mark));
     QCOMPARE(ds.recNo(), 2);
     QCOMPARE(ds.sum(ds.fieldIndex(QStringLiteral("SalePrice"))).toDouble(), 6.0);
+}
+
+// A list of many screens: the count and the footer totals are right at once, from the
+// database; rows are read as they are asked for; whatever needs them all reads the rest, and a
+// write on the connection is not held up by a list still being read.
+void TestDataSet::largeListOpensBeforeItsRowsAreRead() {
+    TestDatabase t;
+    const int n = 3 * DataSet::FirstRows + 17;
+    // inimon is money: 1.0001, 2.0002, ... ; two ids of the same name from the join.
+    RunSQL(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+                          "INSERT INTO tAccount (name, inimon) SELECT printf('帐户%05d', i), i * 10001 FROM k"),
+           {n});
+    const QString sql = QStringLiteral("SELECT a.id, a.name, a.inimon, b.id FROM tAccount a JOIN tAccount b "
+                                       "ON b.id = a.id WHERE a.inimon > ? ORDER BY a.name DESC");
+    DataSet ds;
+    OpenSQL(ds, sql, {0});
+    QVERIFY(!ds.isComplete());
+    QCOMPARE(ds.fetchedCount(), DataSet::FirstRows);
+    QCOMPARE(ds.recordCount(), n);
+    const int money = ds.fieldIndex(QStringLiteral("inimon"));
+    const double total = 1.0001 * n * (n + 1) / 2;
+    QCOMPARE(ds.sum(money).toDouble(), total);
+    QCOMPARE(ds.sums({money, 0}).value(1).toDouble(), double(n) * (n + 1) / 2);
+    QVERIFY(!ds.isComplete());
+    // The last row, read on demand, in the statement's order.
+    QCOMPARE(ds.text(n - 1, 1), QStringLiteral("帐户00001"));
+    ds.last();
+    QCOMPARE(ds.recNo(), n - 1);
+    QCOMPARE(ds.text(QStringLiteral("name")), QStringLiteral("帐户00001"));
+    QCOMPARE(ds.rowOfBookmark(ds.bookmark()), n - 1);
+
+    // Sorting reads every row first.
+    OpenSQL(ds, sql, {0});
+    ds.setSort(QStringLiteral("name"));
+    QVERIFY(ds.isComplete());
+    QCOMPARE(ds.text(0, 1), QStringLiteral("帐户00001"));
+    QCOMPARE(ds.sum(money).toDouble(), total);
+
+    // A save on the connection reads the rest of a list still being read; the list keeps the
+    // rows it had when it opened.
+    DataSet other;
+    OpenSQL(other, sql, {0});
+    {
+        Transaction tx(t.db());
+        t.db().run(QStringLiteral("DELETE FROM tAccount WHERE name = ?"), {QStringLiteral("帐户00002")});
+        tx.commit();
+    }
+    QVERIFY(other.isComplete());
+    QCOMPARE(other.recordCount(), n);
+    QCOMPARE(other.text(n - 2, 1), QStringLiteral("帐户00002"));
+    // Editing a row of a list being read works as on a list read at once.
+    OpenSQL(ds, QStringLiteral("SELECT * FROM tAccount ORDER BY id"));
+    QCOMPARE(ds.recordCount(), n - 1);
+    ds.setRecNo(n - 3);
+    ds.setValue(QStringLiteral("name"), QStringLiteral("改名"));
+    ds.post();
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT count(*) FROM tAccount WHERE name = '改名'")).toInt(), 1);
+    // A list smaller than the first block is read at once.
+    OpenSQL(ds, QStringLiteral("SELECT * FROM tAccount WHERE id BETWEEN 3 AND 12"));
+    QVERIFY(ds.isComplete());
+    QCOMPARE(ds.recordCount(), 10);
 }
 
 void TestDataSet::cancelRestoresTheRow() {

@@ -5,8 +5,13 @@
 #include "core/DbError.h"
 #include "core/NumberText.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDriver>
+#include <QSqlQuery>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -80,11 +85,62 @@ QString tableOf(const QString& sql) {
     return t;
 }
 
+// The datasets whose statement is still being read.
+QSet<DataSet*>& pendingSets() {
+    static QSet<DataSet*> sets;
+    return sets;
+}
+
+// Rows read per turn of the event loop while a result is read in the background: a few
+// milliseconds of work, so typing and painting go on.
+constexpr int BackgroundRows = 2000;
+
+// Where the statement's outer ORDER BY starts (not inside brackets or quotes), or -1 when it
+// has none, or when a LIMIT follows it or it holds a value to bind (then it stays).
+int outerOrderBy(const QString& sql) {
+    int depth = 0;
+    QChar quote;
+    int found = -1;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('['))
+            quote = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0 && (i == 0 || !sql[i - 1].isLetterOrNumber()) &&
+                 sql.mid(i, 5).compare(QLatin1String("order"), Qt::CaseInsensitive) == 0) {
+            static const QRegularExpression orderBy(QStringLiteral("^order\\s+by\\b"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+            if (orderBy.match(QStringView(sql).mid(i)).hasMatch())
+                found = i;
+        }
+    }
+    if (found < 0)
+        return -1;
+    static const QRegularExpression tail(QStringLiteral("\\blimit\\b|\\?"), QRegularExpression::CaseInsensitiveOption);
+    if (tail.match(QStringView(sql).mid(found)).hasMatch())
+        return -1;
+    return found;
+}
+
 } // namespace
 
 DataSet::DataSet(Database* db) : m_db(db) {}
 
-DataSet::~DataSet() = default;
+DataSet::~DataSet() {
+    if (m_stmt) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        pendingSets().remove(this);
+    }
+}
 
 Database* DataSet::database() const { return m_db ? m_db : Database::current(); }
 
@@ -131,8 +187,85 @@ void DataSet::open(const QString& sql, const QVariantList& values) {
         kinds << kindFor(name, sqlite3_column_decltype(st, i));
     }
     resetColumns(names, kinds);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    m_stmt = st;
+    m_sql = sql;
+    m_values = values;
+    stepRows(FirstRows);
+    if (m_stmt) {
+        // More rows follow: the count comes from the database, read within the same read
+        // transaction as the statement (the connection keeps it while the statement is open),
+        // so it is the count of exactly these rows.
+        try {
+            m_total = int(db->scalar(aggregateSql(QStringLiteral("count(*)")), values).toLongLong());
+        } catch (const DbError&) {
+            m_total = -1;
+        }
+        if (m_total < fetchedCount()) {
+            // No count (a statement the aggregate cannot wrap): everything is read now.
+            stepRows(std::numeric_limits<int>::max());
+        } else {
+            pendingSets().insert(this);
+            scheduleBackground();
+        }
+    }
+    if (!m_tableExplicit)
+        m_table = tableOf(sql);
+    m_open = true;
+    m_state = State::Browse;
+    const QString sortText = m_sortText;
+    m_sortText.clear();
+    if (!sortText.isEmpty())
+        setSort(sortText);
+    m_cur = -1;
+    moveTo(0);
+    notify(Change::Reset, -1);
+}
+
+void DataSet::openStatic(const QStringList& fields, const QVector<Kind>& kinds) {
+    close();
+    resetColumns(fields, kinds);
+    m_sql.clear();
+    m_open = true;
+    m_state = State::Browse;
+    moveTo(0);
+    notify(Change::Reset, -1);
+}
+
+void DataSet::refresh() {
+    if (!m_sql.isEmpty())
+        open(m_sql, m_values);
+}
+
+void DataSet::close() {
+    finishStatement();
+    const bool wasOpen = m_open;
+    m_open = false;
+    m_state = State::Inactive;
+    resetColumns({}, {});
+    m_cur = -1;
+    m_eof = m_bof = true;
+    m_backup.clear();
+    if (wasOpen)
+        notify(Change::Reset, -1);
+}
+
+int DataSet::fieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
+
+QStringList DataSet::fieldNames() const {
+    QStringList l;
+    for (const Column& c : m_cols)
+        l << c.name;
+    return l;
+}
+
+void DataSet::stepRows(int rows) {
+    sqlite3_stmt* st = m_stmt;
+    if (!st)
+        return;
+    const int n = int(m_cols.size());
+    const int first = m_storageRows;
+    int rc = SQLITE_ROW;
+    for (int read = 0; read < rows && (rc = sqlite3_step(st)) == SQLITE_ROW; ++read) {
         for (int c = 0; c < n; ++c) {
             Column& col = m_cols[size_t(c)];
             const int type = sqlite3_column_type(st, c);
@@ -186,66 +319,92 @@ void DataSet::open(const QString& sql, const QVariantList& values) {
         }
         ++m_storageRows;
     }
+    // The rows read so far stand in the statement's order.
+    m_order.reserve(size_t(m_storageRows));
+    for (int i = first; i < m_storageRows; ++i)
+        m_order.push_back(i);
+    m_status.resize(size_t(m_storageRows), Unchanged);
+    if (rc == SQLITE_ROW)
+        return;
     if (rc != SQLITE_DONE) {
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(h));
-        sqlite3_finalize(st);
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st)));
+        finishStatement();
         resetColumns({}, {});
+        m_cur = -1;
         throw DbError(msg);
     }
-    sqlite3_finalize(st);
-    m_order.resize(size_t(m_storageRows));
-    for (int i = 0; i < m_storageRows; ++i)
-        m_order[size_t(i)] = i;
-    m_status.assign(size_t(m_storageRows), Unchanged);
-    m_sql = sql;
-    m_values = values;
-    if (!m_tableExplicit)
-        m_table = tableOf(sql);
-    m_open = true;
-    m_state = State::Browse;
-    const QString sortText = m_sortText;
-    m_sortText.clear();
-    if (!sortText.isEmpty())
-        setSort(sortText);
-    m_cur = -1;
-    moveTo(0);
-    notify(Change::Reset, -1);
-}
-
-void DataSet::openStatic(const QStringList& fields, const QVector<Kind>& kinds) {
-    close();
-    resetColumns(fields, kinds);
-    m_sql.clear();
-    m_open = true;
-    m_state = State::Browse;
-    moveTo(0);
-    notify(Change::Reset, -1);
-}
-
-void DataSet::refresh() {
-    if (!m_sql.isEmpty())
-        open(m_sql, m_values);
-}
-
-void DataSet::close() {
-    const bool wasOpen = m_open;
-    m_open = false;
-    m_state = State::Inactive;
-    resetColumns({}, {});
-    m_cur = -1;
-    m_eof = m_bof = true;
-    m_backup.clear();
-    if (wasOpen)
+    const bool counted = m_total == m_storageRows;
+    const bool wasLazy = pendingSets().contains(this);
+    finishStatement();
+    // Only a change on this connection between the count and the last row could make them
+    // differ; the views then take the rows as they are.
+    if (wasLazy && !counted)
         notify(Change::Reset, -1);
 }
 
-int DataSet::fieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
+void DataSet::finishStatement() {
+    if (!m_stmt)
+        return;
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    pendingSets().remove(this);
+    m_sumCache.clear();
+}
 
-QStringList DataSet::fieldNames() const {
-    QStringList l;
-    for (const Column& c : m_cols)
-        l << c.name;
-    return l;
+void DataSet::fetchTo(int rows) const {
+    auto* self = const_cast<DataSet*>(this);
+    // A block beyond the row asked for: a view scrolling down asks row by row.
+    const int want = std::max(rows - fetchedCount(), 0) + FirstRows;
+    self->stepRows(want);
+}
+
+void DataSet::fetchAll() { stepRows(std::numeric_limits<int>::max()); }
+
+void DataSet::finishReads(Database* db) {
+    const QSet<DataSet*> sets = pendingSets();
+    for (DataSet* ds : sets)
+        if (!db || ds->database() == db)
+            ds->fetchAll();
+}
+
+void DataSet::scheduleBackground() {
+    static bool scheduled = false;
+    if (scheduled || !QCoreApplication::instance() || pendingSets().isEmpty())
+        return;
+    scheduled = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        scheduled = false;
+        backgroundTurn();
+    });
+}
+
+void DataSet::backgroundTurn() {
+    if (pendingSets().isEmpty())
+        return;
+    DataSet* ds = *pendingSets().begin();
+    try {
+        ds->stepRows(BackgroundRows);
+    } catch (const DbError&) {
+        // The rows read stay; the list ends there.
+        ds->m_total = ds->fetchedCount();
+        ds->notify(Change::Reset, -1);
+    }
+    scheduleBackground();
+}
+
+QString DataSet::aggregateSql(const QString& columns) const {
+    QString inner = m_sql.trimmed();
+    while (inner.endsWith(QLatin1Char(';')))
+        inner.chop(1);
+    const int order = outerOrderBy(inner);
+    if (order >= 0)
+        inner.truncate(order);
+    return QStringLiteral("SELECT %1 FROM (%2)").arg(columns, inner);
+}
+
+DataSet::Bookmark DataSet::bookmarkAt(int row) const {
+    ensureRow(row);
+    return m_order[size_t(row)];
 }
 
 int DataSet::storageRow() const { return m_cur >= 0 && m_cur < recordCount() ? m_order[size_t(m_cur)] : -1; }
@@ -255,6 +414,7 @@ void DataSet::moveTo(int row) {
     m_bof = row < 0 || n == 0;
     m_eof = row >= n || n == 0;
     m_cur = n == 0 ? -1 : std::clamp(row, 0, n - 1);
+    ensureRow(m_cur);
     notify(Change::Current, m_cur);
 }
 
@@ -308,12 +468,14 @@ QVariant DataSet::cell(int s, int f) const {
 bool DataSet::isNull(int row, int field) const {
     if (row < 0 || row >= recordCount() || field < 0 || field >= fieldCount())
         return true;
+    ensureRow(row);
     return cell(m_order[size_t(row)], field).isNull();
 }
 
 QVariant DataSet::value(int row, int field) const {
     if (row < 0 || row >= recordCount() || field < 0 || field >= fieldCount())
         return QVariant();
+    ensureRow(row);
     return cell(m_order[size_t(row)], field);
 }
 
@@ -322,6 +484,7 @@ QVariant DataSet::value(const QString& field) const { return value(m_cur, fieldI
 QString DataSet::text(int row, int field) const {
     if (row < 0 || row >= recordCount() || field < 0 || field >= fieldCount())
         return QString();
+    ensureRow(row);
     const int s = m_order[size_t(row)];
     const Column& c = m_cols[size_t(field)];
     if (c.kind == Kind::Currency)
@@ -458,6 +621,7 @@ void DataSet::appendStorageRow() {
 void DataSet::edit() {
     if (!m_open)
         throw DbError(QObject::tr("数据集未打开"));
+    fetchAll();
     if (m_state == State::Edit || m_state == State::Insert)
         return;
     const int s = storageRow();
@@ -474,6 +638,7 @@ void DataSet::edit() {
 void DataSet::append() {
     if (!m_open)
         throw DbError(QObject::tr("数据集未打开"));
+    fetchAll();
     if (m_state == State::Edit || m_state == State::Insert)
         post();
     appendStorageRow();
@@ -528,6 +693,8 @@ QStringList DataSet::tableColumns() {
 
 void DataSet::writeRow(int s, RowStatus status, qint64* newKey) {
     Database* db = database();
+    // No statement of this connection is left reading while it writes.
+    finishReads(db);
     const int key = fieldIndex(m_key);
     const QStringList cols = tableColumns();
     auto inTable = [&](const QString& name) {
@@ -646,6 +813,7 @@ void DataSet::cancel() {
 void DataSet::remove() {
     if (!m_open || m_cur < 0 || m_cur >= recordCount())
         return;
+    fetchAll();
     if (m_state == State::Insert) {
         cancel();
         return;
@@ -721,6 +889,7 @@ void DataSet::cancelUpdates() {
 void DataSet::setSort(const QString& sortText) {
     if (m_state == State::Edit || m_state == State::Insert)
         post();
+    fetchAll();
     struct Key {
         int field;
         bool desc;
@@ -806,6 +975,11 @@ void DataSet::setSort(const QString& sortText) {
 DataSet::Bookmark DataSet::bookmark() const { return storageRow(); }
 
 int DataSet::rowOfBookmark(Bookmark b) const {
+    // Rows not read yet stand in the statement's order: a bookmark is its row.
+    if (m_stmt && b >= fetchedCount() && b < recordCount()) {
+        ensureRow(b);
+        return b;
+    }
     for (size_t i = 0; i < m_order.size(); ++i)
         if (m_order[i] == b)
             return int(i);
@@ -839,6 +1013,8 @@ void DataSet::notify(Change c, int row) {
 QVariant DataSet::sum(int field) const {
     if (field < 0 || field >= fieldCount())
         return QVariant();
+    if (m_stmt)
+        return sums({field}).value(0);
     const Column& c = m_cols[size_t(field)];
     if (c.kind == Kind::Currency) {
         qint64 t = 0;
@@ -851,4 +1027,59 @@ QVariant DataSet::sum(int field) const {
     for (int row = 0; row < recordCount(); ++row)
         t += value(row, field).toDouble();
     return t;
+}
+
+QVector<QVariant> DataSet::sums(const QVector<int>& fields) const {
+    QVector<QVariant> out;
+    if (m_stmt) {
+        // The fields not asked for before, in one aggregate query. The result's columns are
+        // named by position, so fields of the same name (a join's two ids) stay apart.
+        QStringList names, wanted;
+        QVector<int> asked;
+        for (int f = 0; f < fieldCount(); ++f)
+            names << QStringLiteral("c%1").arg(f);
+        for (int f : fields) {
+            if (f < 0 || f >= fieldCount() || m_sumCache.contains(f) || asked.contains(f))
+                continue;
+            const Kind k = m_cols[size_t(f)].kind;
+            wanted << ((k == Kind::Currency || k == Kind::Integer || k == Kind::Bool)
+                           ? QStringLiteral("coalesce(sum(c%1), 0)").arg(f)
+                           : QStringLiteral("total(c%1)").arg(f));
+            asked << f;
+        }
+        bool ok = true;
+        if (!asked.isEmpty()) {
+            QString inner = aggregateSql(QStringLiteral("*"));
+            inner = inner.mid(int(qstrlen("SELECT * FROM (")));
+            inner.chop(1);
+            const QString sql = QStringLiteral("WITH q(%1) AS (%2) SELECT %3 FROM q")
+                                    .arg(names.join(QLatin1Char(',')), inner, wanted.join(QLatin1Char(',')));
+            try {
+                QSqlQuery q = database()->exec(sql, m_values);
+                ok = q.next();
+                for (int i = 0; ok && i < asked.size(); ++i) {
+                    const QVariant v = q.value(i);
+                    if (m_cols[size_t(asked[i])].kind == Kind::Currency)
+                        m_sumCache.insert(asked[i], Currency::fromRaw(v.typeId() == QMetaType::LongLong
+                                                                          ? v.toLongLong()
+                                                                          : qint64(std::nearbyint(v.toDouble())))
+                                                        .toDouble());
+                    else
+                        m_sumCache.insert(asked[i], v.toDouble());
+                }
+            } catch (const DbError&) {
+                ok = false;
+            }
+        }
+        if (ok) {
+            for (int f : fields)
+                out << m_sumCache.value(f);
+            return out;
+        }
+        // The database could not total them: every row is read and totalled here.
+        const_cast<DataSet*>(this)->fetchAll();
+    }
+    for (int f : fields)
+        out << sum(f);
+    return out;
 }

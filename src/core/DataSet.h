@@ -15,12 +15,19 @@
 #include <vector>
 
 class Database;
+struct sqlite3_stmt;
 
 // An in-memory result of one statement (a static cursor): fields by name without regard to
 // case, a current row, append/edit/post/cancel/delete, client-side sorting, bookmarks of
 // selected rows. In batch mode the changes stay in memory until applyUpdates() writes them to
 // the update table inside the caller's transaction. Values are held column by column (numbers
 // in flat arrays, texts in one UTF-16 pool per column) so large lists stay compact.
+//
+// A large result is read as it is needed: open() reads the first rows and takes the record
+// count from one aggregate query over the same statement; the other rows are read when a
+// caller asks for them, and in the background while an event loop runs. Whatever needs every
+// row (sorting, sums without the database, changes, a write on the connection) reads the rest
+// first, so callers see the same rows, count and order as with a result read at once.
 class DataSet {
 public:
     enum class Kind : uint8_t { Text, Integer, Real, Currency, Bool, Variant };
@@ -47,8 +54,18 @@ public:
     void refresh();
     void close();
     bool isOpen() const { return m_open; }
-    bool isEmpty() const { return m_order.empty(); }
-    int recordCount() const { return int(m_order.size()); }
+    bool isEmpty() const { return recordCount() == 0; }
+    int recordCount() const { return m_stmt ? m_total : int(m_order.size()); }
+    // Rows read from the statement so far; all of them once isComplete().
+    int fetchedCount() const { return int(m_order.size()); }
+    bool isComplete() const { return !m_stmt; }
+    // Reads the rows not read yet (throws DbError when the statement fails on the way).
+    void fetchAll();
+    // Reads the rest of every result still being read on this database (all databases when
+    // null): the connection holds no statement open after it, so a write or a copy may follow.
+    static void finishReads(Database* db = nullptr);
+    // Rows read at once on open(); larger results are read on demand.
+    static constexpr int FirstRows = 256;
     QString sql() const { return m_sql; }
 
     int fieldCount() const { return int(m_cols.size()); }
@@ -112,7 +129,7 @@ public:
     Bookmark bookmark() const;
     bool gotoBookmark(Bookmark b);
     int rowOfBookmark(Bookmark b) const;
-    Bookmark bookmarkAt(int row) const { return m_order[size_t(row)]; }
+    Bookmark bookmarkAt(int row) const;
     void setSelectedBookmarks(const QVector<Bookmark>& marks) { m_selected = marks; }
     QVector<Bookmark> selectedBookmarks() const { return m_selected; }
 
@@ -120,8 +137,11 @@ public:
     int addListener(Listener l);
     void removeListener(int token);
 
-    // Total of a numeric field over all rows (Currency fields sum exactly).
+    // Total of a numeric field over all rows (Currency fields sum exactly). While rows are
+    // still unread the totals come from the database; sums() asks for several fields in one
+    // aggregate query.
     QVariant sum(int field) const;
+    QVector<QVariant> sums(const QVector<int>& fields) const;
 
 private:
     struct Column {
@@ -148,6 +168,19 @@ private:
     void moveTo(int row);
     void writeRow(int storageRow, RowStatus status, qint64* newKey);
     QStringList tableColumns();
+    // Reading on: rows until the result holds `rows` rows (or the statement's end).
+    void fetchTo(int rows) const;
+    void stepRows(int rows);
+    void finishStatement();
+    // One turn of the background reading: a block of rows of one pending dataset.
+    static void scheduleBackground();
+    static void backgroundTurn();
+    // "select count(*)..." over the statement; the statement's outer ORDER BY left out.
+    QString aggregateSql(const QString& columns) const;
+    void ensureRow(int row) const {
+        if (m_stmt && row >= int(m_order.size()))
+            fetchTo(row + 1);
+    }
 
     Database* m_db = nullptr;
     QString m_sql;
@@ -155,7 +188,10 @@ private:
     bool m_open = false;
     std::vector<Column> m_cols;
     QHash<QString, int> m_index;
-    std::vector<int> m_order;   // visible row -> storage row
+    std::vector<int> m_order;   // visible row -> storage row (the rows read so far)
+    sqlite3_stmt* m_stmt = nullptr; // the statement still being read, null once complete
+    int m_total = 0;               // its rows in all while it is being read
+    mutable QHash<int, QVariant> m_sumCache; // totals from the database while rows are unread
     std::vector<uint8_t> m_status;
     QHash<int, QBitArray> m_dirty; // storage row -> changed fields
     int m_storageRows = 0;

@@ -192,6 +192,17 @@ QString DataSetModel::footerText(int column) const {
     return formatValue(m_ds->sum(f), m_columns[column].decimals);
 }
 
+void DataSetModel::prepareFooter() const {
+    if (!m_ds || !m_ds->isOpen() || m_ds->isComplete())
+        return;
+    QVector<int> fields;
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].sum && m_fields[c] >= 0)
+            fields << m_fields[c];
+    if (!fields.isEmpty())
+        m_ds->sums(fields);
+}
+
 int DataSetModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_rows;
 }

@@ -55,6 +55,9 @@ public:
     static QString formatValue(const QVariant& value, int decimals);
     // The footer text of a column: its sum in the column's format; empty for columns without sum.
     QString footerText(int column) const;
+    // Totals every summed column at once (one aggregate query while rows are unread); the
+    // footer calls it before asking for its texts.
+    void prepareFooter() const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

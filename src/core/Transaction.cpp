@@ -1,8 +1,11 @@
 #include "core/Transaction.h"
 
+#include "core/DataSet.h"
 #include "core/Database.h"
 
 Transaction::Transaction(Database& db) : m_db(db) {
+    // A list still being read holds a read transaction that a write could not start from.
+    DataSet::finishReads(&db);
     m_db.run(QStringLiteral("BEGIN IMMEDIATE"));
     m_active = true;
 }

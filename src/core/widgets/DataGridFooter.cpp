@@ -32,6 +32,7 @@ void DataGridFooter::count() const {
     if (m_valid)
         return;
     m_texts.clear();
+    m_model->prepareFooter();
     for (int c = 0; c < m_model->columnCount(); ++c)
         m_texts << m_model->footerText(c);
     m_valid = true;
