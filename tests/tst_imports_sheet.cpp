@@ -3,16 +3,27 @@
 #include "core/Routines.h"
 #include "imports/ImportMapping.h"
 #include "imports/SheetImport.h"
+#include "imports/uExcel.h"
+#include "imports/uImport.h"
 #include "masterdata/MasterSearch.h"
 #include "masterdata/MasterTable.h"
 #include "sheet/SheetWriter.h"
 #include "sheet/Workbook.h"
+#include "core/DataSetModel.h"
+#include "core/widgets/DataGrid.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -31,6 +42,7 @@ private slots:
     void mappingThatCannotRunImportsNothing_data();
     void mappingThatCannotRunImportsNothing();
     void unreadableFileSaysSo();
+    void windowsImportTheCatalogue();
 };
 
 namespace {
@@ -315,6 +327,67 @@ void TestImportSheet::unreadableFileSaysSo() {
     QString error;
     QVERIFY(!Workbook::open(path, &error));
     QVERIFY2(error.startsWith(QStringLiteral("无法打开Excel文件：")), qPrintable(error));
+}
+
+void TestImportSheet::windowsImportTheCatalogue() {
+    TestHome home;
+    ScriptedAnswers answers;
+    QTemporaryDir dir;
+    const QString exported = QDir(dir.path()).filePath(QStringLiteral("failed"));
+    TFrmExcel::SetFileNameProvider([&](QWidget*, bool save, const QString&) {
+        return save ? exported : fixture(QStringLiteral("catalogue-import.xlsx"));
+    });
+    TFrmExcel sheetWindow(ImportTarget::Medicine);
+    sheetWindow.show();
+    QCOMPARE(sheetWindow.windowTitle(), QStringLiteral("药品资料导入"));
+    auto* next = sheetWindow.findChild<QPushButton*>(QStringLiteral("Button1"));
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(answers.texts(), QStringList{QStringLiteral("请选择工作表")});
+
+    QTest::mouseClick(sheetWindow.findChild<QPushButton*>(QStringLiteral("Edit1Button")), Qt::LeftButton);
+    QVERIFY(sheetWindow.findChild<QLineEdit*>(QStringLiteral("Edit1"))->text().endsWith(QStringLiteral("catalogue-import.xlsx")));
+    auto* sheets = sheetWindow.findChild<QComboBox*>(QStringLiteral("Combo_Sheet"));
+    auto* count = sheetWindow.findChild<QLabel*>(QStringLiteral("Label2"));
+    QCOMPARE(sheets->count(), 2);
+    QCOMPARE(count->text(), QStringLiteral("该工作表总共有33条记录,表头如下"));
+    QCOMPARE(sheetWindow.findChild<QTableWidget*>(QStringLiteral("DBGridEh1"))->columnCount(), 14);
+    sheets->setCurrentIndex(1);
+    QCOMPARE(count->text(), QStringLiteral("该工作表总共有0条记录,表头如下"));
+    sheets->setCurrentIndex(0);
+
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* mapping = sheetWindow.findChild<TFrmImport*>();
+        QVERIFY(mapping && mapping->isVisible());
+        QCOMPARE(mapping->windowTitle(), QStringLiteral("字段映射"));
+        QCOMPARE(mapping->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Excel中共有 33 条记录"));
+        QCOMPARE(mapping->findChild<QLabel*>(QStringLiteral("Label4"))->text(), QStringLiteral("注意：1、药品编码不能重复；"));
+        // The positional mapping, changed in the grid: the remark column is left out.
+        auto* grid = mapping->findChild<DataGrid*>(QStringLiteral("DBGridEh1"));
+        DataSetModel* model = grid->model();
+        const int header = model->columnOfField(QStringLiteral("F_Field"));
+        QCOMPARE(model->index(0, header).data().toString(), QStringLiteral("药品编码"));
+        QCOMPARE(model->index(13, header).data().toString(), QStringLiteral("备注一"));
+        QVERIFY(model->setData(model->index(13, header), QString(), Qt::EditRole));
+
+        QTest::mouseClick(mapping->findChild<QPushButton*>(QStringLiteral("Btn_Start")), Qt::LeftButton);
+        QCOMPARE(answers.texts().last(), QStringLiteral("导入数据完成,导入成功 30 条,导入失败 3 条"));
+        auto* failed = mapping->findChild<QTableWidget*>(QStringLiteral("GridFailed"));
+        QCOMPARE(failed->rowCount(), 3);
+        QCOMPARE(failed->item(2, 0)->text(), QStringLiteral("34"));
+        QVERIFY(mapping->findChild<QPushButton*>(QStringLiteral("Btn_Start"))->isEnabled());
+        QTest::mouseClick(mapping->findChild<QPushButton*>(QStringLiteral("Btn_Export")), Qt::LeftButton);
+        QVERIFY(QFile::exists(exported + QStringLiteral(".xlsx")));
+        QTest::mouseClick(mapping->findChild<QPushButton*>(QStringLiteral("Btn_Exit")), Qt::LeftButton);
+        driven = true;
+    });
+    QTest::mouseClick(next, Qt::LeftButton);
+    TFrmExcel::SetFileNameProvider({});
+    QVERIFY(driven);
+    QVERIFY(!sheetWindow.isVisible());
+    QCOMPARE(home.db().scalar(QStringLiteral("select count(*) from tMedicine")).toInt(), 30);
+    QCOMPARE(home.db().scalar(QStringLiteral("select count(*) from tMedicine where Remark1 <> ''")).toInt(), 0);
+    QCOMPARE(home.db().scalar(QStringLiteral("select F_Field from tImport where tablename = 'Medicine' and S_Field = 'Remark1'")).toString(), QString());
 }
 
 QTEST_MAIN(TestImportSheet)
