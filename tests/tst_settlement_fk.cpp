@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 // Settlement of stock-in and outbound bills against payments: the summary's sums and states,
@@ -234,7 +235,10 @@ void TestSettlement::singlePaymentFromTheWindow() {
     w.findChild<QCheckBox*>(QStringLiteral("CBUnClear"))->setChecked(true);
     trigger(&w, "Search");
     QCOMPARE(FieldTexts(w.summary(), "billcode"), (QStringList{"RK1", "RK4"}));
-    w.summary().setRecNo(1);
+    // The user moves to the second bill in the grid: its payments follow.
+    auto* grid = w.findChild<DataGrid*>(QStringLiteral("DBGridEh1"));
+    grid->view()->setCurrentIndex(grid->view()->model()->index(1, 0));
+    QCOMPARE(w.summary().recNo(), 1);
     QCOMPARE(FieldTexts(w.billPayments(), "money"), QStringList{QStringLiteral("30")});
 
     // Entering the amount proposes the open amount of the bill under the cursor.

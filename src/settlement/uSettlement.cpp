@@ -199,7 +199,12 @@ TFrmSettlement::TFrmSettlement(const SettlementKind& kind, QWidget* parent)
     connect(custButton, &QToolButton::clicked, this, &TFrmSettlement::SelectCustExecute);
     connect(quick, &QToolButton::clicked, this, &TFrmSettlement::sbDateClick);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_grid1, &DataGrid::currentRowChanged, this, &TFrmSettlement::ShowDetailExecute);
+    // The grid tells of a new row before its dataset moves there: follow the row it names.
+    connect(m_grid1, &DataGrid::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row < m_qryCount1.recordCount() && m_qryCount1.recNo() != row)
+            m_qryCount1.setRecNo(row);
+        ShowDetailExecute();
+    });
     m_money->installEventFilter(this);
     for (QWidget* w : {static_cast<QWidget*>(m_from), static_cast<QWidget*>(m_to),
                        static_cast<QWidget*>(m_cust), third, static_cast<QWidget*>(m_billCode)})
