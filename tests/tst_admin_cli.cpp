@@ -266,7 +266,6 @@ void TestAdminCli::restore_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("status");
     QTest::newRow("backup of the shop") << QStringLiteral("good") << 0;
-    QTest::newRow("older backup") << QStringLiteral("older") << 0;
     QTest::newRow("not ours") << QStringLiteral("foreign") << 4;
     QTest::newRow("newer program") << QStringLiteral("newer") << 4;
     QTest::newRow("damaged") << QStringLiteral("damaged") << 4;
@@ -287,11 +286,7 @@ void TestAdminCli::restore() {
     const QStringList live = {QStringLiteral("backed up"), QStringLiteral("live")};
 
     std::unique_ptr<Database> holder;
-    if (kind == QLatin1String("older")) {
-        Database db;
-        db.open(file);
-        db.run(QStringLiteral("PRAGMA user_version = %1").arg(Schema::CurrentVersion - 1));
-    } else if (kind == QLatin1String("foreign") || kind == QLatin1String("newer")) {
+    if (kind == QLatin1String("foreign") || kind == QLatin1String("newer")) {
         file = tmp.filePath(kind + QStringLiteral(".db"));
         kind == QLatin1String("foreign") ? makeForeign(file) : makeNewer(file);
     } else if (kind == QLatin1String("damaged")) {

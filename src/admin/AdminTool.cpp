@@ -24,6 +24,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -50,6 +52,12 @@ const ListReport* findListReport(const QString& name) {
         if (n.compare(QLatin1String(r.name), Qt::CaseInsensitive) == 0)
             return &r;
     return nullptr;
+}
+
+// Ctrl+C during an import ends it as the window's "停止" does: the rows imported so far are kept.
+std::atomic<bool> interrupted{false};
+extern "C" void onInterrupt(int) {
+    interrupted = true;
 }
 
 void writeLine(FILE* stream, const QString& text) {
@@ -103,7 +111,7 @@ QString AdminTool::helpText() {
         "  0  成功\n"
         "  1  命令行有误\n"
         "  2  执行失败：找不到程序目录或数据库、无法读写文件、数据库出错\n"
-        "  3  检查未通过；或导入时有记录未能导入\n"
+        "  3  检查未通过；或导入时有记录未能导入（导入失败的行，或按 Ctrl+C 中止）\n"
         "  4  拒绝执行，未作任何改动：不是本程序的数据库、数据库版本较新、备份文件损坏、\n"
         "     目录中已有数据库\n"
         "  5  数据库正被其他程序使用，未作任何改动（请稍后再试）\n"
@@ -480,18 +488,24 @@ int AdminTool::import(const Options& o) {
     ImportResult r;
     {
         TerminalProgress bar(tr("导入"), m_out);
-        r = importer.run(*book, [&bar](int done, int total) { bar.update(done, total); });
+        interrupted = false;
+        const auto previousInt = std::signal(SIGINT, onInterrupt);
+        const auto previousTerm = std::signal(SIGTERM, onInterrupt);
+        r = importer.run(
+            *book, [&bar](int done, int total) { bar.update(done, total); }, &interrupted);
+        std::signal(SIGINT, previousInt);
+        std::signal(SIGTERM, previousTerm);
     }
     if (!r.ok()) {
         complain(r.error);
         return Failed;
     }
     say(SheetImport::doneText(r));
-    if (r.stopped)
-        say(tr("导入被中止"));
     for (const ImportFailure& f : r.failures)
         say(tr("第 %1 行：%2").arg(f.sheetRow).arg(f.reason));
-    return r.failed > 0 ? Problems : Ok;
+    if (r.stopped)
+        say(tr("导入被中止，已导入的记录保留，其余的行未导入"));
+    return r.failed > 0 || r.stopped ? Problems : Ok;
 }
 
 int AdminTool::report(const Options& o) {
