@@ -16,6 +16,7 @@
 #include "sheet/Workbook.h"
 
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -196,6 +197,29 @@ QHash<QString, QString> categoryCodes(Database& db, const QString& tree) {
     return codes;
 }
 
+// A statement run once per row, prepared once for the whole import.
+class RowStatement {
+public:
+    RowStatement(Database& db, const QString& sql) : m_query(db.handle()) {
+        m_query.setForwardOnly(true);
+        if (!m_query.prepare(sql))
+            throw DbError(m_query.lastError().text());
+    }
+    // Runs it; true when it gave a row.
+    bool run(const QVariantList& values = {}) {
+        for (int i = 0; i < values.size(); ++i)
+            m_query.bindValue(i, values.at(i));
+        if (!m_query.exec())
+            throw DbError(m_query.lastError().text());
+        const bool row = m_query.next();
+        m_query.finish();
+        return row;
+    }
+
+private:
+    QSqlQuery m_query;
+};
+
 // The rows kept in the row dataset before it is opened afresh (it holds every row it wrote).
 constexpr int RowsPerDataSet = 2000;
 
@@ -236,8 +260,10 @@ ImportResult SheetImport::run(const Workbook& book, const Progress& progress, co
         const bool computeShortName = !rules.nameColumn.isEmpty() && row.hasField(QStringLiteral("ShortName"));
         const bool fillTypeCode = table.hasCategories() && row.hasField(QStringLiteral("TypeCode"));
         const QHash<QString, QString> types = fillTypeCode ? categoryCodes(m_db, table.setName) : QHash<QString, QString>();
-        const QString duplicateSql =
-            QStringLiteral("select 1 from %1 where %2 = ? limit 1").arg(table.table, rules.uniqueColumn);
+        RowStatement duplicate(m_db, QStringLiteral("select 1 from %1 where %2 = ? limit 1").arg(table.table, rules.uniqueColumn));
+        RowStatement savepoint(m_db, QStringLiteral("SAVEPOINT importrow"));
+        RowStatement release(m_db, QStringLiteral("RELEASE importrow"));
+        RowStatement rollback(m_db, QStringLiteral("ROLLBACK TO importrow"));
 
         // What each new row starts with, as the editor's boxes start a new entry.
         QVector<QPair<int, QString>> defaults;
@@ -294,7 +320,7 @@ ImportResult SheetImport::run(const Workbook& book, const Progress& progress, co
                     reason = rules.required[i].message;
             if (reason.isEmpty()) {
                 const QString key = texts.value(rules.uniqueColumn.toLower());
-                if (m_db.scalar(duplicateSql, {key}).isValid())
+                if (duplicate.run({key}))
                     reason = rules.duplicateMessage;
             }
             if (reason.isEmpty()) {
@@ -302,7 +328,7 @@ ImportResult SheetImport::run(const Workbook& book, const Progress& progress, co
                     row.open(table.emptyStatement());
                     inDataSet = 0;
                 }
-                m_db.run(QStringLiteral("SAVEPOINT importrow"));
+                savepoint.run();
                 try {
                     row.append();
                     for (const auto& d : defaults)
@@ -320,14 +346,14 @@ ImportResult SheetImport::run(const Workbook& book, const Progress& progress, co
                             row.setValue(QStringLiteral("TypeCode"), code);
                     }
                     row.post();
-                    m_db.run(QStringLiteral("RELEASE importrow"));
+                    release.run();
                     ++inDataSet;
                     ++result.imported;
                 } catch (const DbError& e) {
                     if (row.state() != DataSet::State::Browse)
                         row.cancel();
-                    m_db.run(QStringLiteral("ROLLBACK TO importrow"));
-                    m_db.run(QStringLiteral("RELEASE importrow"));
+                    rollback.run();
+                    release.run();
                     const QString cause = DbErrorCause(e.message());
                     reason = cause.isEmpty() ? e.message() : cause;
                 }
