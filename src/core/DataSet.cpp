@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimer>
 
 #include <algorithm>
@@ -163,6 +164,11 @@ void DataSet::resetColumns(const QStringList& names, const QVector<Kind>& kinds)
 }
 
 void DataSet::open(const QString& sql, const QVariantList& values) {
+    open(sql, values, QString(), {});
+}
+
+void DataSet::open(const QString& sql, const QVariantList& values, const QString& countSql,
+                   const QVariantList& countValues) {
     Database* db = database();
     if (!db || !db->isOpen())
         throw DbError(QObject::tr("数据库未连接"));
@@ -190,13 +196,17 @@ void DataSet::open(const QString& sql, const QVariantList& values) {
     m_stmt = st;
     m_sql = sql;
     m_values = values;
+    m_countSql = countSql;
+    m_countValues = countValues;
     stepRows(FirstRows);
     if (m_stmt) {
         // More rows follow: the count comes from the database, read within the same read
         // transaction as the statement (the connection keeps it while the statement is open),
         // so it is the count of exactly these rows.
         try {
-            m_total = int(db->scalar(aggregateSql(QStringLiteral("count(*)")), values).toLongLong());
+            m_total = m_countSql.isEmpty()
+                          ? int(db->scalar(aggregateSql(QStringLiteral("count(*)")), values).toLongLong())
+                          : int(db->scalar(m_countSql, m_countValues).toLongLong());
         } catch (const DbError&) {
             m_total = -1;
         }
@@ -232,8 +242,11 @@ void DataSet::openStatic(const QStringList& fields, const QVector<Kind>& kinds) 
 }
 
 void DataSet::refresh() {
-    if (!m_sql.isEmpty())
-        open(m_sql, m_values);
+    if (!m_sql.isEmpty()) {
+        const QString sql = m_sql, countSql = m_countSql;
+        const QVariantList values = m_values, countValues = m_countValues;
+        open(sql, values, countSql, countValues);
+    }
 }
 
 void DataSet::close() {
@@ -400,6 +413,17 @@ QString DataSet::aggregateSql(const QString& columns) const {
     if (order >= 0)
         inner.truncate(order);
     return QStringLiteral("SELECT %1 FROM (%2)").arg(columns, inner);
+}
+
+QVector<QVariant> DataSet::aggregate(const QString& columns, const QVariantList& extraValues) const {
+    if (m_sql.isEmpty())
+        throw DbError(QObject::tr("数据集未打开"));
+    QSqlQuery q = database()->exec(aggregateSql(columns), m_values + extraValues);
+    QVector<QVariant> row;
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i);
+    return row;
 }
 
 DataSet::Bookmark DataSet::bookmarkAt(int row) const {

@@ -48,6 +48,13 @@ public:
     // Runs the statement with bound values and holds its whole result; throws DbError.
     // The update table is taken from a plain "select ... from <table>" unless set explicitly.
     void open(const QString& sql, const QVariantList& values = {});
+    // The same, with the statement that counts its rows when the plain count over it would
+    // cost more (a join the count does not need); refresh() keeps it.
+    void open(const QString& sql, const QVariantList& values, const QString& countSql,
+              const QVariantList& countValues);
+    // One row of aggregates over the statement's rows ("count(*), sum(CountDay < 0)"), read by
+    // the database without reading the rows here; extra values bind after the statement's.
+    QVector<QVariant> aggregate(const QString& columns, const QVariantList& extraValues = {}) const;
     // An empty in-memory dataset with the given fields (no statement behind it).
     void openStatic(const QStringList& fields, const QVector<Kind>& kinds);
     // Runs the last statement again with the same values.
@@ -67,6 +74,7 @@ public:
     // Rows read at once on open(); larger results are read on demand.
     static constexpr int FirstRows = 256;
     QString sql() const { return m_sql; }
+    QVariantList boundValues() const { return m_values; }
 
     int fieldCount() const { return int(m_cols.size()); }
     QString fieldName(int field) const { return m_cols[size_t(field)].name; }
@@ -185,6 +193,8 @@ private:
     Database* m_db = nullptr;
     QString m_sql;
     QVariantList m_values;
+    QString m_countSql;
+    QVariantList m_countValues;
     bool m_open = false;
     std::vector<Column> m_cols;
     QHash<QString, int> m_index;

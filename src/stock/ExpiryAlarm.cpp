@@ -2,10 +2,12 @@
 
 #include "core/CategoryCodes.h"
 #include "core/DataSet.h"
+#include "core/Database.h"
 #include "core/IniFile.h"
 
 #include <QObject>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace ExpiryAlarm {
@@ -36,24 +38,44 @@ QString badDaysText() {
 Statement statement(int days, const QString& supplier, bool showZero, const QDate& today) {
     Statement st;
     const QString todayText = today.toString(Qt::ISODate);
-    st.sql = QStringLiteral("select * from (select *, %1 as CountDay from vDepot) as s"
-                            " where (CountDay <= ? or CountDay is null)")
-                 .arg(countDayExpression());
-    st.values << todayText << days;
     const QString cust = supplier.trimmed();
-    if (!cust.isEmpty()) {
-        st.sql += QStringLiteral(" and supply like ? escape '\\'");
-        st.values << ContainsPattern(cust);
+    if (showZero) {
+        st.sql = QStringLiteral("select * from (select *, %1 as CountDay from vDepot) as s"
+                                " where (CountDay <= ? or CountDay is null)")
+                     .arg(countDayExpression());
+        st.values << todayText << days;
+        if (!cust.isEmpty()) {
+            st.sql += QStringLiteral(" and supply like ? escape '\\'");
+            st.values << ContainsPattern(cust);
+        }
+        st.sql += QStringLiteral(" order by CountDay is not null, CountDay, medicinecode, id");
+        return st;
     }
-    if (!showZero)
-        st.sql += QStringLiteral(" and tnum <> 0");
-    st.sql += QStringLiteral(" order by CountDay is not null, CountDay, medicinecode, id");
+    // The lines with stock on hand are found and put in order by their expiry date (NULL when
+    // the text is no date) in its partial index alone; the stock-in lines are then read in
+    // that order (CROSS JOIN keeps it as the outer loop), so the first screen does not wait
+    // for the others.
+    const QString cutoff = today.addDays(days).toString(Qt::ISODate);
+    st.sql = QStringLiteral("select v.*, s.CountDay from"
+                            " (select o.id, cast(julianday(o.expiry) - julianday(?) as integer) as CountDay"
+                            " from tStockOnHand o where o.tnum <> 0 and (o.expiry is null or o.expiry <= ?)"
+                            " order by o.expiry is not null, o.expiry, o.medicinecode, o.id limit -1) as s"
+                            " cross join vDepot v on v.id = s.id");
+    st.values << todayText << cutoff;
+    if (!cust.isEmpty()) {
+        st.sql += QStringLiteral(" where v.supply like ? escape '\\'");
+        st.values << ContainsPattern(cust);
+    } else {
+        st.countSql = QStringLiteral("select count(*) from tStockOnHand o"
+                                     " where o.tnum <> 0 and (o.expiry is null or o.expiry <= ?)");
+        st.countValues << cutoff;
+    }
     return st;
 }
 
 void open(DataSet& ds, int days, const QString& supplier, bool showZero, const QDate& today) {
     const Statement st = statement(days, supplier, showZero, today);
-    ds.open(st.sql, st.values);
+    ds.open(st.sql, st.values, st.countSql, st.countValues);
 }
 
 State state(const QVariant& countDay) {
@@ -72,6 +94,17 @@ Summary summarize(const DataSet& ds, int days) {
     const int f = ds.fieldIndex(QStringLiteral("CountDay"));
     if (f < 0)
         return s;
+    if (!ds.isComplete()) {
+        // Counted by the database, without reading the rest of the list.
+        const QVector<QVariant> r = ds.aggregate(
+            QStringLiteral("total(CountDay < 0), total(CountDay between 0 and ?), total(CountDay is null)"), {days});
+        if (r.size() == 3) {
+            s.expired = r[0].toInt();
+            s.expiring = r[1].toInt();
+            s.notADate = r[2].toInt();
+            return s;
+        }
+    }
     for (int row = 0; row < ds.recordCount(); ++row) {
         const QVariant v = ds.value(row, f);
         if (!v.isValid() || v.isNull())
@@ -80,6 +113,31 @@ Summary summarize(const DataSet& ds, int days) {
             ++s.expired;
         else if (v.toLongLong() <= days)
             ++s.expiring;
+    }
+    return s;
+}
+
+Summary summarize(Database& db, int days, const QString& supplier, bool showZero, const QDate& today) {
+    const QString todayText = today.toString(Qt::ISODate);
+    QSqlQuery q;
+    if (showZero || !supplier.trimmed().isEmpty()) {
+        const Statement st = statement(days, supplier, showZero, today);
+        q = db.exec(QStringLiteral("select total(CountDay < 0), total(CountDay between 0 and ?),"
+                                   " total(CountDay is null) from (%1)")
+                        .arg(st.sql),
+                    QVariantList{days} + st.values);
+    } else {
+        q = db.exec(QStringLiteral("select total(o.expiry < ?), total(o.expiry >= ? and o.expiry <= ?),"
+                                   " total(o.expiry is null) from tStockOnHand o"
+                                   " where o.tnum <> 0 and (o.expiry is null or o.expiry <= ?)"),
+                    {todayText, todayText, today.addDays(days).toString(Qt::ISODate),
+                     today.addDays(days).toString(Qt::ISODate)});
+    }
+    Summary s;
+    if (q.next()) {
+        s.expired = q.value(0).toInt();
+        s.expiring = q.value(1).toInt();
+        s.notADate = q.value(2).toInt();
     }
     return s;
 }

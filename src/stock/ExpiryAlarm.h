@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 class DataSet;
+class Database;
 class IniFile;
 
 // The expiry alarm: the batches whose expiry date falls within a number of days from today,
@@ -29,6 +30,9 @@ QString badDaysText();
 struct Statement {
     QString sql;
     QVariantList values;
+    // What counts the rows when that is cheaper than counting over sql; empty otherwise.
+    QString countSql;
+    QVariantList countValues;
 };
 
 // vDepot rows with CountDay <= days or without a date, of suppliers whose name contains the
@@ -49,6 +53,10 @@ struct Summary {
     int notADate = 0; // CountDay empty
 };
 Summary summarize(const DataSet& ds, int days);
+// The same for the list these arguments open, counted by the database (without a supplier, from
+// the index of the lines with stock alone).
+Summary summarize(Database& db, int days, const QString& supplier, bool showZero,
+                  const QDate& today = QDate::currentDate());
 // 已过期 2 批，180 天内到期 5 批 (and the batches whose expiry text is no date, when any).
 QString summaryText(const Summary& s, int days);
 

@@ -14,39 +14,50 @@ namespace StockCare {
 Statement batchStatement(const Filter& filter, const QDate& today) {
     Statement st;
     QStringList where;
+    // With stock on hand only, the list is read from the partial index of the lines with stock,
+    // in the list's order: the first screen comes without a pass over every stock-in line.
+    const QString code = filter.showZero ? QStringLiteral("v.medicinecode") : QStringLiteral("o.medicinecode");
     const QString text = filter.text.trimmed();
     if (!text.isEmpty()) {
-        where << QStringLiteral("(medicinecode like ? escape '\\' or medicinename like ? escape '\\'"
-                                " or medicinecode in (select MedicineCode from tMedicine"
+        where << QStringLiteral("(%1 like ? escape '\\' or v.medicinename like ? escape '\\'"
+                                " or %1 in (select MedicineCode from tMedicine"
                                 " where Barcode like ? escape '\\' or ShortName like ? escape '\\' or "
-                                "MedicineName like ? escape '\\'))");
+                                "MedicineName like ? escape '\\'))")
+                     .arg(code);
         const QString pattern = ContainsPattern(text);
         st.values << pattern << pattern << pattern << pattern << pattern;
     }
     if (!filter.position.trimmed().isEmpty()) {
-        where << QStringLiteral("position = ?");
+        where << QStringLiteral("v.position = ?");
         st.values << filter.position.trimmed();
     }
     if (!filter.category.trimmed().isEmpty()) {
-        where << QStringLiteral("medicinetype = ?");
+        where << QStringLiteral("v.medicinetype = ?");
         st.values << filter.category.trimmed();
     }
     if (filter.expiringOnly) {
-        where << ExpiryAlarm::countDayExpression() + QStringLiteral(" <= ?");
+        where << ExpiryAlarm::countDayExpression(QStringLiteral("v.EffectDate")) + QStringLiteral(" <= ?");
         st.values << today.toString(Qt::ISODate) << filter.expiringDays;
     }
-    if (!filter.showZero)
-        where << QStringLiteral("tnum <> 0");
-    st.sql = QStringLiteral("select * from vDepot");
-    if (!where.isEmpty())
-        st.sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
-    st.sql += QStringLiteral(" order by medicinecode, EffectDate, id");
+    if (filter.showZero) {
+        st.sql = QStringLiteral("select v.* from vDepot v");
+        if (!where.isEmpty())
+            st.sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+        st.sql += QStringLiteral(" order by v.medicinecode, v.EffectDate, v.id");
+        return st;
+    }
+    if (where.isEmpty()) {
+        st.countSql = QStringLiteral("select count(*) from tStockOnHand where tnum <> 0");
+    }
+    where.prepend(QStringLiteral("o.tnum <> 0"));
+    st.sql = QStringLiteral("select v.* from tStockOnHand o join vDepot v on v.id = o.id where ") +
+             where.join(QStringLiteral(" and ")) + QStringLiteral(" order by o.medicinecode, o.effectdate, o.id");
     return st;
 }
 
 void openBatches(DataSet& ds, const Filter& filter, const QDate& today) {
     const Statement st = batchStatement(filter, today);
-    ds.open(st.sql, st.values);
+    ds.open(st.sql, st.values, st.countSql, st.countValues);
 }
 
 int save(Database& db, const QVector<qint64>& stockIds, const QString& maker, const QDate& today) {

@@ -25,6 +25,9 @@ struct Filter {
 struct Statement {
     QString sql;
     QVariantList values;
+    // What counts the rows when that is cheaper than counting over sql; empty otherwise.
+    QString countSql;
+    QVariantList countValues;
 };
 
 // vDepot rows matching every condition given, ordered by medicine and expiry date.

@@ -156,7 +156,8 @@ void TFrmExpired::BtnSearchClick() {
     try {
         ExpiryAlarm::open(m_qryCount, days, m_cust->text(), m_showZero->isChecked(), Today);
         LoadGridColumns(m_grid, m_qryCount, QStringLiteral("expiry"));
-        m_summary->setText(ExpiryAlarm::summaryText(ExpiryAlarm::summarize(m_qryCount, days), days));
+        m_summary->setText(ExpiryAlarm::summaryText(
+            ExpiryAlarm::summarize(FrmData->db(), days, m_cust->text(), m_showZero->isChecked(), Today), days));
     } catch (const DbError& e) {
         MsgError(e.message());
     }

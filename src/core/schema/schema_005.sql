@@ -31,3 +31,34 @@ INSERT INTO tFieldShow (TableName, Field, Name, Width, ShowID, show, showmoney, 
 INSERT INTO tFieldShow (TableName, Field, Name, Width, ShowID, show, showmoney, SumField, ShowButton, DotSize, ReadOnly, Color)
   SELECT 'sk', 'age', '账龄(天)', 70, 7, 1, 0, 0, 0, 0, 1, ''
   WHERE NOT EXISTS (SELECT 1 FROM tFieldShow WHERE TableName = 'sk' AND Field = 'age');
+
+-- Batch lists without a pass over every stock-in line: the batches with stock on hand are few
+-- beside the lines of five years. tStockOnHand carries each line's medicine, its expiry text and
+-- its expiry date (the text's yyyy-MM-dd when it is a calendar date, else NULL), copied from
+-- tStock by the triggers below; two partial indexes hold only the lines with stock on hand: by
+-- medicine and expiry text (the batch lists' order) and by expiry date (the expiry alarm).
+-- Runs on a new database and on one upgraded from step 4.
+ALTER TABLE tStockOnHand ADD COLUMN medicinecode TEXT COLLATE NOCASE;
+ALTER TABLE tStockOnHand ADD COLUMN effectdate TEXT COLLATE NOCASE;
+ALTER TABLE tStockOnHand ADD COLUMN expiry TEXT;
+UPDATE tStockOnHand SET (medicinecode, effectdate, expiry) =
+  (SELECT t.medicinecode, t.EffectDate,
+          CASE WHEN date(julianday(substr(t.EffectDate, 1, 10))) = substr(t.EffectDate, 1, 10)
+               THEN substr(t.EffectDate, 1, 10) END
+     FROM tStock t WHERE t.id = tStockOnHand.id);
+CREATE TRIGGER IF NOT EXISTS trOnHandBatchInsert AFTER INSERT ON tStockOnHand BEGIN
+  UPDATE tStockOnHand SET (medicinecode, effectdate, expiry) =
+    (SELECT t.medicinecode, t.EffectDate,
+            CASE WHEN date(julianday(substr(t.EffectDate, 1, 10))) = substr(t.EffectDate, 1, 10)
+                 THEN substr(t.EffectDate, 1, 10) END
+       FROM tStock t WHERE t.id = NEW.id)
+   WHERE id = NEW.id;
+END;
+CREATE TRIGGER IF NOT EXISTS trOnHandBatchUpdate AFTER UPDATE OF medicinecode, EffectDate ON tStock BEGIN
+  UPDATE tStockOnHand SET medicinecode = NEW.medicinecode, effectdate = NEW.EffectDate,
+         expiry = CASE WHEN date(julianday(substr(NEW.EffectDate, 1, 10))) = substr(NEW.EffectDate, 1, 10)
+                       THEN substr(NEW.EffectDate, 1, 10) END
+   WHERE id = NEW.id;
+END;
+CREATE INDEX IF NOT EXISTS ixOnHandBatches ON tStockOnHand(medicinecode, effectdate) WHERE tnum <> 0;
+CREATE INDEX IF NOT EXISTS ixOnHandExpiry ON tStockOnHand(expiry, tnum) WHERE tnum <> 0;
