@@ -178,11 +178,12 @@ Plan makePlan(Database& db, ImportTarget target, const Workbook& book, const Dat
     return plan;
 }
 
-const PlanColumn* findColumn(const QVector<PlanColumn>& columns, const QString& name) {
-    for (const PlanColumn& p : columns)
-        if (p.column.compare(name, Qt::CaseInsensitive) == 0)
-            return &p;
-    return nullptr;
+// The plan's index of a column, -1 when no sheet column fills it.
+int planIndex(const QVector<PlanColumn>& columns, const QString& name) {
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].column.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 // Category name (folded) -> code of one tree.
@@ -258,6 +259,12 @@ ImportResult SheetImport::run(const Workbook& book, const Progress& progress, co
             return result;
         }
         const bool computeShortName = !rules.nameColumn.isEmpty() && row.hasField(QStringLiteral("ShortName"));
+        const bool shortNameMapped = planIndex(plan.columns, QStringLiteral("ShortName")) >= 0;
+        const int nameIndex = planIndex(plan.columns, rules.nameColumn);
+        const int uniqueIndex = planIndex(plan.columns, rules.uniqueColumn);
+        QVector<int> requiredIndex;
+        for (const Required& r : rules.required)
+            requiredIndex << planIndex(plan.columns, r.column);
         const bool fillTypeCode = table.hasCategories() && row.hasField(QStringLiteral("TypeCode"));
         const QHash<QString, QString> types = fillTypeCode ? categoryCodes(m_db, table.setName) : QHash<QString, QString>();
         RowStatement duplicate(m_db, QStringLiteral("select 1 from %1 where %2 = ? limit 1").arg(table.table, rules.uniqueColumn));
@@ -286,40 +293,45 @@ ImportResult SheetImport::run(const Workbook& book, const Progress& progress, co
                     progress(r - 1, total);
                 continue;
             }
-            // Read and check the row before anything is written.
+            // Read and check the row before anything is written: blank required texts first,
+            // then numbers that do not read, then duplicates.
             QString reason;
+            QString numberProblem;
             QVector<QVariant> values(plan.columns.size());
-            QHash<QString, QString> texts; // by column, lower case
-            for (int i = 0; i < plan.columns.size() && reason.isEmpty(); ++i) {
+            QVector<QString> texts(plan.columns.size()); // the text columns' trimmed texts
+            for (int i = 0; i < plan.columns.size(); ++i) {
                 const PlanColumn& p = plan.columns[i];
                 if (p.field < 0)
                     continue;
-                const SheetCell cell = book.cell(r, p.sheetColumn);
                 if (p.numeric()) {
+                    if (!numberProblem.isEmpty())
+                        continue;
+                    const SheetCell cell = book.cell(r, p.sheetColumn);
                     const bool whole = p.kind == DataSet::Kind::Integer;
                     QString text = cell.type == SheetCell::Type::Number ? PlainNumber(cell.number)
                                                                         : book.text(r, p.sheetColumn).trimmed();
                     if (text.isEmpty())
                         text = QStringLiteral("0"); // an empty number means 0, as in the editors
-                    reason = RecordEditor::NumberProblem(p.caption, text, whole);
+                    numberProblem = RecordEditor::NumberProblem(p.caption, text, whole);
                     double value = 0;
-                    if (reason.isEmpty() && !ParseNumberText(text, nullptr, &value))
-                        reason = tr("%1：“%2”不是有效的数字").arg(p.caption, text);
+                    if (numberProblem.isEmpty() && !ParseNumberText(text, nullptr, &value))
+                        numberProblem = tr("%1：“%2”不是有效的数字").arg(p.caption, text);
                     if (whole)
                         values[i] = qlonglong(std::llround(value));
                     else
                         values[i] = value;
                 } else {
-                    const QString text = cellText(book, r, p.sheetColumn).trimmed();
-                    values[i] = text;
-                    texts.insert(p.column.toLower(), text);
+                    texts[i] = cellText(book, r, p.sheetColumn).trimmed();
+                    values[i] = texts[i];
                 }
             }
             for (int i = 0; i < rules.required.size() && reason.isEmpty(); ++i)
-                if (texts.value(rules.required[i].column.toLower()).isEmpty())
+                if (texts.value(requiredIndex[i]).isEmpty())
                     reason = rules.required[i].message;
+            if (reason.isEmpty())
+                reason = numberProblem;
             if (reason.isEmpty()) {
-                const QString key = texts.value(rules.uniqueColumn.toLower());
+                const QString key = texts.value(uniqueIndex);
                 if (duplicate.run({key}))
                     reason = rules.duplicateMessage;
             }
@@ -336,10 +348,10 @@ ImportResult SheetImport::run(const Workbook& book, const Progress& progress, co
                     for (int i = 0; i < plan.columns.size(); ++i)
                         if (plan.columns[i].field >= 0)
                             row.setValue(plan.columns[i].field, values[i]);
-                    if (computeShortName && (!findColumn(plan.columns, QStringLiteral("ShortName")) ||
+                    if (computeShortName && (!shortNameMapped ||
                                              row.text(QStringLiteral("ShortName")).trimmed().isEmpty()))
                         row.setValue(QStringLiteral("ShortName"),
-                                     TextInitials(texts.value(rules.nameColumn.toLower())));
+                                     TextInitials(texts.value(nameIndex)));
                     if (fillTypeCode && row.text(QStringLiteral("TypeCode")).trimmed().isEmpty()) {
                         const QString code = types.value(row.text(table.typeColumn).trimmed().toLower());
                         if (!code.isEmpty())

@@ -91,7 +91,7 @@ TFrmExcel::TFrmExcel(ImportTarget target, QWidget* parent) : QDialog(parent), m_
     auto* quit = new QPushButton(tr("退出(&X)"), this);
     quit->setObjectName(QStringLiteral("Button2"));
     quit->setAutoDefault(false);
-    m_choose->setAutoDefault(false);
+    m_choose->setAutoDefault(true); // Enter on it chooses the file
     buttons->addWidget(m_next);
     buttons->addWidget(quit);
     layout->addLayout(buttons);
