@@ -62,7 +62,7 @@ void TestStartup::unreadableDatabaseEndsWithoutLogin() {
     QCOMPARE(answers.shown.size(), 1);
     QVERIFY(answers.texts().first().startsWith(QStringLiteral("连接数据库失败,您要连接本机数据库吗! ")));
     QVERIFY2(answers.texts().first().contains(QStringLiteral("不是本系统的数据库")), qPrintable(answers.texts().first()));
-    QCOMPARE(answers.shown.first().caption, QStringLiteral("Pelmora"));
+    QCOMPARE(answers.shown.first().caption, QStringLiteral("提示"));
     IniFile ini(QDir(home.path()).filePath(QStringLiteral("Config.ini")));
     QCOMPARE(ini.hasKey(QStringLiteral("Config"), QStringLiteral("DBConn")), answer == Msg::IdYes);
     QCOMPARE(ini.readString(QStringLiteral("Config"), QStringLiteral("DBConn"), QStringLiteral("unset")),

@@ -252,7 +252,7 @@ void TestGrid::chooserMovesAndStores() {
     TFrmFieldShow dlg;
     dlg.setSetName(set);
     dlg.show();
-    QCOMPARE(dlg.windowTitle(), QStringLiteral("FrmFieldShow"));
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("设置列显示"));
     auto* left = dlg.findChild<QListWidget*>(QStringLiteral("lstHidden"));
     auto* right = dlg.findChild<QListWidget*>(QStringLiteral("lstShown"));
     auto* add = dlg.findChild<QPushButton*>(QStringLiteral("btnAdd"));
@@ -492,7 +492,7 @@ void TestGrid::exportWritesWhatTheGridShows() {
     QCOMPARE(offered, QStringLiteral("药品信息|EXCEL文件(*.xlsx)"));
     QCOMPARE(answers.shown.size(), 1);
     QCOMPARE(answers.shown[0].text,
-             QStringLiteral("文件\"") + path + QStringLiteral(".xlsx已建立，是否打开文件？\"吗?"));
+             QStringLiteral("文件\"") + path + QStringLiteral(".xlsx\"已建立，是否打开文件？"));
     QCOMPARE(answers.shown[0].caption, QStringLiteral("提示"));
     QCOMPARE(answers.shown[0].buttons(), int(Msg::YesNo));
 
@@ -537,7 +537,7 @@ void TestGrid::exportFileName() {
     QVERIFY(ExportGridToExcel(&f.grid));
     SetExportFileNameProvider(nullptr);
     QVERIFY(QFileInfo::exists(dir + written));
-    QVERIFY(answers.texts().value(0).contains(dir + written + QStringLiteral("已建立")));
+    QVERIFY(answers.texts().value(0).contains(dir + written + QStringLiteral("\"已建立")));
 }
 
 void TestGrid::exportRefusesAndReportsFailure() {

@@ -33,6 +33,8 @@ private slots:
     void addingInTheWindow();
     void editingChangesTheNameOnly();
     void nodeWithChildrenIsNotDeleted();
+    void categoryInUseIsKept_data();
+    void categoryInUseIsKept();
     void treeKeepsRowsWithoutParent();
     void categoryFilter_data();
     void categoryFilter();
@@ -189,7 +191,7 @@ void TestTree::addingInTheWindow_data() {
     QTest::newRow("number test first") << QStringLiteral("01") << true << QStringLiteral("0102")
                                        << QStringLiteral("1a1") << QStringLiteral("编码必须是数字!");
     QTest::newRow("duplicate") << QStringLiteral("01") << true << QStringLiteral("0102")
-                               << QStringLiteral("0101") << QStringLiteral("编码重复!,不能保存!");
+                               << QStringLiteral("0101") << QStringLiteral("编码重复，不能保存！");
     QTest::newRow("blank") << QStringLiteral("01") << true << QStringLiteral("0102") << QStringLiteral(" ")
                            << QStringLiteral("编码规则出错!");
 }
@@ -312,6 +314,50 @@ void TestTree::nodeWithChildrenIsNotDeleted() {
     QCOMPARE(stored(QStringLiteral("0101")), 0);
     QVERIFY(!FindTypeTreeItem(view, QStringLiteral("0101")));
     QCOMPARE(view->currentItem(), FindTypeTreeItem(view, QStringLiteral("01")));
+}
+
+void TestTree::categoryInUseIsKept_data() {
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QString>("record"); // files one record under node 9702 (named 类9702)
+    QTest::newRow("medicines") << "Medicine"
+                               << "INSERT INTO tMedicine (MedicineCode, TypeCode) VALUES ('YP1', '9702')";
+    QTest::newRow("suppliers") << "Supply"
+                               << "INSERT INTO tSupply (SupplyName, TypeCode) VALUES ('甲', '9702')";
+    QTest::newRow("customers") << "Custom"
+                               << "INSERT INTO tCustom (CustName, TypeCode) VALUES ('乙', '9702')";
+    QTest::newRow("employees") << "Employee"
+                               << "INSERT INTO tEmployee (EmployeeName, TypeCode) VALUES ('丙', '9702')";
+    QTest::newRow("areas by name") << "Zone"
+                                   << "INSERT INTO tCustom (CustName, CustZone) VALUES ('丁', '类9702')";
+}
+
+void TestTree::categoryInUseIsKept() {
+    QFETCH(QString, tree);
+    QFETCH(QString, record);
+    addTree(tree, {QStringLiteral("97"), QStringLiteral("9701"), QStringLiteral("9702")});
+    RunSQL(record);
+    ScriptedAnswers answers;
+    CategoryTree logic(m_t->db(), tree);
+    {
+        TFrmTree w(tree, QStringLiteral("测试分类"));
+        auto* view = child<QTreeWidget>(&w, "TreeView1");
+        view->setCurrentItem(FindTypeTreeItem(view, QStringLiteral("9702")));
+        child<QToolButton>(&w, "TB_Del")->click();
+        QCOMPARE(answers.texts(), QStringList{QStringLiteral("该分类下还有记录，不能删除")});
+        QVERIFY(!logic.remove(QStringLiteral("9702")));
+        QVERIFY(logic.exists(QStringLiteral("9702")));
+        QVERIFY(logic.remove(QStringLiteral("9701"))); // an unused node goes
+    }
+    // A node removed before (or by an older version) leaves records under its code: the code is
+    // neither proposed nor accepted again, so no new category takes those records over.
+    RunSQL(QStringLiteral("DELETE FROM tType WHERE tablename = ? AND code LIKE '97%'"), {tree});
+    RunSQL(QStringLiteral("INSERT INTO tType (tablename, code, name) VALUES (?, '97', '类97')"), {tree});
+    if (tree != QLatin1String("Zone")) { // areas keep names, not codes
+        QCOMPARE(logic.proposeChild(QStringLiteral("97")), QStringLiteral("9703"));
+        QCOMPARE(logic.checkNew(QStringLiteral("9702")), CodeProblem::Duplicate);
+        QCOMPARE(logic.checkNew(QStringLiteral("9701")), CodeProblem::None);
+    }
+    RunSQL(QStringLiteral("DELETE FROM tType WHERE tablename = ? AND code LIKE '97%'"), {tree});
 }
 
 void TestTree::treeKeepsRowsWithoutParent() {
@@ -459,7 +505,7 @@ void TestTree::batchChangeMovesTheSelectedRows() {
     answers.clear();
     ok->click();
     QCOMPARE(answers.texts(), QStringList{QStringLiteral("批量修改成功")});
-    QCOMPARE(answers.shown[0].caption, QStringLiteral("成功"));
+    QCOMPARE(answers.shown[0].caption, QStringLiteral("提示"));
     QCOMPARE(w.result(), int(QDialog::Accepted));
     DataSet stored(&m_t->db());
     stored.open(QStringLiteral("SELECT %1, TypeCode FROM %2 ORDER BY id").arg(nameColumn, table));

@@ -1,6 +1,9 @@
 #include "core/widgets/WidgetRoutines.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -21,6 +24,8 @@ class TestWidgetRoutines : public QObject {
     Q_OBJECT
 private slots:
     void tabOrderFollowsReadingOrder();
+    void tabOrderAfterLayout();
+    void qtDialogsInChinese();
     void findActionIgnoresCase();
 };
 
@@ -40,6 +45,31 @@ void TestWidgetRoutines::tabOrderFollowsReadingOrder() {
     QCOMPARE(nextTabStop(top), left);
     QCOMPARE(nextTabStop(left), right);
     QCOMPARE(nextTabStop(right), inner);
+}
+
+void TestWidgetRoutines::tabOrderAfterLayout() {
+    // Ordered before the layout has placed anything (every box still at 0,0): the order is set
+    // again when the window shows.
+    QWidget form;
+    auto* grid = new QGridLayout(&form);
+    auto* second = new QLineEdit(&form);
+    auto* first = new QLineEdit(&form);
+    auto* third = new QLineEdit(&form);
+    grid->addWidget(first, 0, 0);
+    grid->addWidget(second, 0, 1);
+    grid->addWidget(third, 1, 0);
+    SetTabOrderByPosition(&form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(nextTabStop(first), second);
+    QCOMPARE(nextTabStop(second), third);
+}
+
+void TestWidgetRoutines::qtDialogsInChinese() {
+    QVERIFY(InstallQtTranslations());
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    QVERIFY(InstallQtTranslations()); // once is enough; again does no harm
 }
 
 void TestWidgetRoutines::findActionIgnoresCase() {

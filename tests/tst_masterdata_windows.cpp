@@ -10,6 +10,7 @@
 #include "core/widgets/TypeTree.h"
 #include "masterdata/uAddCustom.h"
 #include "masterdata/uAddEmployee.h"
+#include "masterdata/MasterRecords.h"
 #include "masterdata/uAddMedicine.h"
 #include "masterdata/uAddSupply.h"
 #include "masterdata/uMedicine.h"
@@ -53,6 +54,11 @@ private slots:
     void employeeKeepsDepartmentAfterSaving();
     void pickerAddsSearchesAndFillsCaller();
     void memberListAndEditor();
+    void medicineWithStockAsksAgain();
+    void listKeys_data();
+    void listKeys();
+    void statusCountFollowsAddsAndDeletes();
+    void editorTabOrderIsReadingOrder();
 };
 
 namespace {
@@ -80,6 +86,8 @@ struct App {
         RegisterMasterDataCommands();
         area.resize(1000, 700);
         area.show();
+        area.activateWindow(); // the list keys work in the active window
+        QVERIFY(QTest::qWaitForWindowActive(&area));
     }
     ~App() {
         area.closeAllSubWindows();
@@ -277,7 +285,7 @@ void TestMasterWindows::medicineEditorChecksSavesAndStaysOpen() {
     dlg.AddMode = true;
     dlg.show();
     QCOMPARE(dlg.windowTitle(), QStringLiteral("新增药品资料"));
-    QCOMPARE(dlg.findChild<QPushButton*>(QStringLiteral("BtnOK"))->text(), QStringLiteral("新增&A"));
+    QCOMPARE(dlg.findChild<QPushButton*>(QStringLiteral("BtnOK"))->text(), QStringLiteral("新增(&A)"));
     QCOMPARE(textOf(&dlg, QStringLiteral("EditRate")), QStringLiteral("1"));
     QCOMPARE(textOf(&dlg, QStringLiteral("EditSalePrice")), QStringLiteral("0"));
     QVERIFY(dlg.findChild<QComboBox*>(QStringLiteral("ComboFirstUnits"))->count() > 0);
@@ -292,7 +300,7 @@ void TestMasterWindows::medicineEditorChecksSavesAndStaysOpen() {
     type(&dlg, QStringLiteral("EditManufacturer"), QStringLiteral("白云山"));
     dlg.findChild<QCheckBox*>(QStringLiteral("CBAuto"))->setChecked(true);
     click(&dlg, QStringLiteral("BtnOK"));
-    QCOMPARE(app.answers.texts().size(), 1);
+    QCOMPARE(app.answers.texts(), (QStringList{"生产厂家不能为空！", "保存成功！"}));
     QCOMPARE(app.count(QStringLiteral("select count(*) from tMedicine where MedicineCode = 'ZY0001'")), 1);
     QCOMPARE(app.data->QryMedicine.recordCount(), 1);
     // Still open for the next medicine, offered the next code.
@@ -333,7 +341,7 @@ void TestMasterWindows::partnerEditorAfterAdding() {
     type(dlg.get(), nameBox, QStringLiteral("华东"));
     type(dlg.get(), QStringLiteral("EditTel"), QStringLiteral("0571-1234"));
     click(dlg.get(), QStringLiteral("BtnOk"));
-    QVERIFY2(app.answers.shown.isEmpty(), qPrintable(app.answers.texts().join(QLatin1Char('|'))));
+    QCOMPARE(app.answers.texts(), QStringList{"保存成功！"}); // said, whether the boxes empty or not
     QCOMPARE(textOf(dlg.get(), nameBox), empties ? QString() : QStringLiteral("华东"));
     QCOMPARE(textOf(dlg.get(), QStringLiteral("EditTel")), empties ? QString() : QStringLiteral("0571-1234"));
 }
@@ -358,7 +366,7 @@ void TestMasterWindows::employeeKeepsDepartmentAfterSaving() {
     click(&dlg, QStringLiteral("BtnOk"));
     QCOMPARE(app.db().scalar(QStringLiteral("select Depart || '/' || Mobile from tEmployee")).toString(),
              QStringLiteral("采购部/139"));
-    QVERIFY(app.answers.shown.isEmpty());
+    QCOMPARE(app.answers.texts(), (QStringList{"保存成功！", "保存成功！"}));
 }
 
 void TestMasterWindows::pickerAddsSearchesAndFillsCaller() {
@@ -446,6 +454,171 @@ void TestMasterWindows::memberListAndEditor() {
                  "and CreateDate like '____-__-__ __:__:__'")),
              1);
     QCOMPARE(gridOf(w)->model()->rowCount(), 3); // the list was read again
+}
+
+void TestMasterWindows::medicineWithStockAsksAgain() {
+    App app(true);
+    const QString code = app.db()
+                             .scalar(QStringLiteral("select medicinecode from vDepot group by medicinecode "
+                                                    "having total(tnum) > 0 order by medicinecode limit 1"))
+                             .toString();
+    QVERIFY(!code.isEmpty());
+    const QString stock = MasterRecords::MedicineStockText(app.db(), code);
+    QVERIFY(!stock.isEmpty());
+    MasterListWindow* w = app.open(QStringLiteral("OpenMedicine"));
+    DataSet& list = app.data->QryMedicine;
+    type(w, QStringLiteral("EditKey"), code);
+    QTableView* view = gridOf(w)->view();
+    view->setFocus();
+    for (int row = 0; row < list.recordCount(); ++row)
+        if (list.text(row, list.fieldIndex(QStringLiteral("MedicineCode"))) == code)
+            view->setCurrentIndex(gridOf(w)->model()->index(row, 0));
+    QCOMPARE(list.text(QStringLiteral("MedicineCode")), code);
+    const QString name = list.text(QStringLiteral("MedicineName"));
+    const QString exists =
+        QStringLiteral("select count(*) from tMedicine where MedicineCode = '%1'").arg(code);
+
+    // The question names the medicine; its stock is named next, No by default.
+    app.answers.queue(Msg::IdYes);
+    app.answers.queue(Msg::IdNo);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(app.answers.texts().size(), 2);
+    QVERIFY(app.answers.texts().at(0).contains(name) && app.answers.texts().at(0).contains(code));
+    QCOMPARE(app.answers.texts().at(1), QStringLiteral("该药品还有库存 %1，确定删除吗？").arg(stock));
+    QVERIFY(app.answers.shown.at(1).defaultIsSecond());
+    QCOMPARE(app.count(exists), 1);
+    // Delete in the search box deletes a character, no row.
+    app.answers.clear();
+    auto* key = w->findChild<QLineEdit*>(QStringLiteral("EditKey"));
+    key->setFocus();
+    key->setCursorPosition(0);
+    QTest::keyClick(key, Qt::Key_Delete);
+    QVERIFY(app.answers.shown.isEmpty());
+    QCOMPARE(key->text(), code.mid(1));
+    // Yes twice deletes it.
+    type(w, QStringLiteral("EditKey"), code);
+    view->setFocus();
+    view->setCurrentIndex(gridOf(w)->model()->index(0, 0));
+    if (list.text(QStringLiteral("MedicineCode")) == code) {
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(app.answers.shown.size(), 2);
+        QCOMPARE(app.count(exists), 0);
+    }
+
+    // Without stock one question is enough.
+    app.db().run(
+        QStringLiteral("insert into tMedicine (MedicineCode, MedicineName) values ('NEW1', '新药')"));
+    QCOMPARE(MasterRecords::MedicineStockText(app.db(), QStringLiteral("NEW1")), QString());
+    type(w, QStringLiteral("EditKey"), QStringLiteral("NEW1"));
+    app.answers.clear();
+    view->setFocus();
+    view->setCurrentIndex(gridOf(w)->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(app.answers.texts(), QStringList{QStringLiteral("确认删除药品\"新药\"（编码NEW1）吗？")});
+    QCOMPARE(app.count(QStringLiteral("select count(*) from tMedicine where MedicineCode = 'NEW1'")), 0);
+}
+
+void TestMasterWindows::listKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("inGrid"); // else the search box has the focus
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Insert adds") << int(Qt::Key_Insert) << 0 << true << "AddSupply";
+    QTest::newRow("Insert in the search box adds") << int(Qt::Key_Insert) << 0 << false << "AddSupply";
+    QTest::newRow("Enter edits") << int(Qt::Key_Return) << 0 << true << "EditSupply";
+    QTest::newRow("F3 edits") << int(Qt::Key_F3) << 0 << true << "EditSupply";
+    QTest::newRow("Delete deletes") << int(Qt::Key_Delete) << 0 << true << "DelSupply";
+    QTest::newRow("Delete in the search box") << int(Qt::Key_Delete) << 0 << false << "";
+    QTest::newRow("Alt+D deletes") << int(Qt::Key_D) << int(Qt::AltModifier) << false << "DelSupply";
+    QTest::newRow("Alt+A adds") << int(Qt::Key_A) << int(Qt::AltModifier) << true << "AddSupply";
+    QTest::newRow("a letter searches") << int(Qt::Key_A) << 0 << false << "";
+}
+
+void TestMasterWindows::listKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, inGrid);
+    QFETCH(QString, command);
+    App app(false);
+    app.db().run(QStringLiteral("insert into tSupply (SupplyName) values ('甲'), ('乙')"));
+    MasterListWindow* w = app.open(QStringLiteral("OpenSupply"));
+    QStringList ran;
+    for (const char* name : {"AddSupply", "EditSupply", "DelSupply"}) {
+        const QString n = QString::fromLatin1(name);
+        Commands::setHandler(n, [&ran, n] { ran << n; });
+    }
+    QTableView* view = gridOf(w)->view();
+    view->setCurrentIndex(gridOf(w)->model()->index(0, 0));
+    QWidget* target =
+        inGrid ? static_cast<QWidget*>(view) : w->findChild<QLineEdit*>(QStringLiteral("EditKey"));
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(ran, command.isEmpty() ? QStringList() : QStringList{command});
+
+    // F5 reloads what the database holds now; Ctrl+F goes to the search box.
+    w->findChild<QLineEdit*>(QStringLiteral("EditKey"))->clear();
+    app.db().run(QStringLiteral("insert into tSupply (SupplyName) values ('丙')"));
+    QTest::keyClick(view, Qt::Key_F5);
+    QCOMPARE(gridOf(w)->model()->rowCount(), 3);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), w->findChild<QLineEdit*>(QStringLiteral("EditKey")));
+    RegisterMasterDataCommands();
+}
+
+void TestMasterWindows::statusCountFollowsAddsAndDeletes() {
+    App app(false);
+    QString status;
+    Commands::setStatusSink([&status](int panel, const QString& text) {
+        if (panel == 2)
+            status = text;
+    });
+    MasterListWindow* w = app.open(QStringLiteral("OpenSupply"));
+    QVERIFY(w);
+    QCOMPARE(status, QStringLiteral("当前共有0条记录"));
+    {
+        TFrmAddSupply dlg;
+        dlg.AddMode = true;
+        dlg.show();
+        type(&dlg, QStringLiteral("EditSupplyName"), QStringLiteral("华东"));
+        click(&dlg, QStringLiteral("BtnOk"));
+    }
+    QCOMPARE(status, QStringLiteral("当前共有1条记录"));
+    click(w, QStringLiteral("TB_Del"));
+    QCOMPARE(status, QStringLiteral("当前共有0条记录"));
+    Commands::setStatusSink(nullptr);
+}
+
+void TestMasterWindows::editorTabOrderIsReadingOrder() {
+    App app(false);
+    TFrmAddMedicine dlg;
+    dlg.AddMode = true;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    // Opens in the first box; 自动 beside it is the next stop.
+    QWidget* first = dlg.findChild<QWidget*>(QStringLiteral("EditMedicineCode"));
+    QCOMPARE(dlg.focusWidget(), first);
+    auto next = [](QWidget* w) {
+        QWidget* n = w->nextInFocusChain();
+        // The text box inside an editable drop-down is the drop-down's own.
+        while (n != w && (!(n->focusPolicy() & Qt::TabFocus) || !n->isVisible() || !n->isEnabled() ||
+                          qobject_cast<QComboBox*>(n->parentWidget())))
+            n = n->nextInFocusChain();
+        return n;
+    };
+    QCOMPARE(next(first), dlg.findChild<QWidget*>(QStringLiteral("CBAuto")));
+    // Every stop of the page lies right of the one before on its row, or on a lower row.
+    auto* page = dlg.findChild<QWidget*>(QStringLiteral("TabSheet1"));
+    int stops = 0;
+    for (QWidget *a = first, *b = next(first); page->isAncestorOf(b) && b != first; a = b, b = next(b)) {
+        const QPoint pa = a->mapTo(&dlg, QPoint(0, 0));
+        const QPoint pb = b->mapTo(&dlg, QPoint(0, 0));
+        const bool sameRow = qAbs(pa.y() - pb.y()) < a->height() / 2;
+        QVERIFY2(sameRow ? pb.x() > pa.x() : pb.y() > pa.y(),
+                 qPrintable(a->objectName() + QLatin1String(" -> ") + b->objectName()));
+        ++stops;
+    }
+    QVERIFY(stops > 10);
 }
 
 QTEST_MAIN(TestMasterWindows)

@@ -83,6 +83,7 @@ private slots:
     void displayFormats_data();
     void displayFormats();
     void rowGrowsToTallestMemo();
+    void rowTallerThanPageStaysAboveFooter();
     void tableOfReceipt();
 };
 
@@ -312,6 +313,27 @@ void TestReportLayout::rowGrowsToTallestMemo() {
     QVERIFY(rowsByTop.value(tops.at(2)).first().height() > 9.0);
     // Rows follow each other without gaps.
     QCOMPARE(tops.at(1), tops.at(0) + 6.0);
+}
+
+void TestReportLayout::rowTallerThanPageStaysAboveFooter() {
+    // A remark of 4,000 characters needs more than a page: the row is cut at the page footer.
+    Report report = BuiltInLayouts::FrxMedicine();
+    auto source = medicines(3);
+    source->addRow(
+        QVariantList{"YP9999", "药品", "盒", "10mg", "国药准字", "某某药业", QString(4000, QChar(0x5730))});
+    report.setDataSource(source);
+    const PreparedReport prepared = report.prepare();
+    QVERIFY(prepared.pageCount() >= 2);
+    for (int p = 0; p < prepared.pageCount(); ++p) {
+        double footerTop = 1e9;
+        for (const PreparedItem& item : prepared.page(p).items)
+            if (item.bandName.startsWith("PageFooter"))
+                footerTop = qMin(footerTop, item.rect.top());
+        QVERIFY(footerTop < 1e9);
+        for (const PreparedItem& item : prepared.page(p).items)
+            if (item.bandName == "MasterData1")
+                QVERIFY2(item.rect.bottom() <= footerTop + 0.01, qPrintable(item.objectName));
+    }
 }
 
 void TestReportLayout::tableOfReceipt() {

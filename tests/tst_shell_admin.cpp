@@ -82,6 +82,7 @@ struct App {
         data = std::make_unique<TFrmData>(home.path());
         data->FormCreate();
         Commands::setOperatorName(QStringLiteral("Admin"));
+        Commands::setOperatorId(LoginLogic::operatorId(data->db(), QStringLiteral("Admin")));
         RegisterAdminCommands();
     }
     Database& db() { return data->db(); }
@@ -285,20 +286,20 @@ void TestShellAdmin::administratorsAreProtected() {
                  db, admin, makeOp(QStringLiteral("Admin"), QString(), QStringLiteral("|Account"))),
              O::LastAdministrator);
     QVERIFY(column(db, admin, QStringLiteral("authority")).contains(QStringLiteral("|SetUser")));
-    QCOMPARE(OperatorAdmin::canDeleteOperator(db, admin, QStringLiteral("店员")), O::LastAdministrator);
-    QCOMPARE(OperatorAdmin::canDeleteOperator(db, clerk, QStringLiteral("店员")), O::CurrentOperator);
-    QCOMPARE(OperatorAdmin::canDeleteOperator(db, clerk, QStringLiteral("Admin")), O::Ok);
-    QCOMPARE(OperatorAdmin::canDeleteOperator(db, admin, QStringLiteral("admin")), O::CurrentOperator);
+    QCOMPARE(OperatorAdmin::canDeleteOperator(db, admin, clerk), O::LastAdministrator);
+    QCOMPARE(OperatorAdmin::canDeleteOperator(db, clerk, clerk), O::CurrentOperator);
+    QCOMPARE(OperatorAdmin::canDeleteOperator(db, clerk, admin), O::Ok);
+    QCOMPARE(OperatorAdmin::canDeleteOperator(db, admin, admin), O::CurrentOperator);
 
     // A second holder frees the first; a name merely containing SetUser does not count.
     QCOMPARE(OperatorAdmin::saveOperator(
                  db, clerk, makeOp(QStringLiteral("店员"), QString(), QStringLiteral("|SetUserX"))),
              O::Ok);
-    QCOMPARE(OperatorAdmin::canDeleteOperator(db, admin, QStringLiteral("店员")), O::LastAdministrator);
+    QCOMPARE(OperatorAdmin::canDeleteOperator(db, admin, clerk), O::LastAdministrator);
     QCOMPARE(OperatorAdmin::saveOperator(
                  db, clerk, makeOp(QStringLiteral("店员"), QString(), QStringLiteral("|SetUser"))),
              O::Ok);
-    QCOMPARE(OperatorAdmin::canDeleteOperator(db, admin, QStringLiteral("店员")), O::Ok);
+    QCOMPARE(OperatorAdmin::canDeleteOperator(db, admin, clerk), O::Ok);
     QCOMPARE(OperatorAdmin::saveOperator(db, admin, makeOp(QStringLiteral("Admin"), QString(), QString())),
              O::Ok);
     QVERIFY(OperatorAdmin::message(O::LastAdministrator).contains(QStringLiteral("操作员管理")));
@@ -365,9 +366,11 @@ void TestShellAdmin::windowModesAndDuplicate() {
     auto* del = child<QAction>(&w, "aDelUser");
     QVERIFY(add->isEnabled() && del->isEnabled() && !save->isEnabled() && !cancel->isEnabled());
 
-    // A new operator right after Admin keeps Admin's ticks; a taken name keeps the add mode.
+    // A new operator right after Admin starts with nothing ticked; a taken name keeps the add mode.
     add->trigger();
     QVERIFY(!add->isEnabled() && save->isEnabled());
+    QCOMPARE(w.treePermissions(), QString());
+    QCOMPARE(child<QLineEdit>(&w, "EditPassword")->echoMode(), QLineEdit::Password);
     child<QLineEdit>(&w, "EditUserName")->setText(QStringLiteral(" admin"));
     save->trigger();
     QCOMPARE(app.answers.texts().last(), QStringLiteral("操作员名称重复，请重新输入！"));
@@ -378,14 +381,26 @@ void TestShellAdmin::windowModesAndDuplicate() {
     QCOMPARE(app.answers.texts().last(), QStringLiteral("保存成功！"));
     QVERIFY(add->isEnabled() && !save->isEnabled());
     const qint64 neil = idOf(db, QStringLiteral("user"), QStringLiteral("O'Neil"));
-    QCOMPARE(column(db, neil, QStringLiteral("authority")), Schema::allAuthorities(db));
+    QCOMPARE(column(db, neil, QStringLiteral("authority")), QString());
     QCOMPARE(child<QLineEdit>(&w, "EditUserName")->text(), QStringLiteral("O'Neil"));
 
-    // The logged-in operator cannot be deleted; another one can, after the question.
+    // The logged-in operator cannot be deleted, also not after renaming him; the session takes
+    // the new name. Another operator can, after the question.
     FrmData->QryUser.setRecNo(0);
+    child<QAction>(&w, "aEditUser")->trigger();
+    child<QLineEdit>(&w, "EditUserName")->setText(QStringLiteral("Boss"));
+    save->trigger();
+    QCOMPARE(app.answers.texts().last(), QStringLiteral("保存成功！"));
+    QCOMPARE(Commands::operatorName(), QStringLiteral("Boss"));
+    FrmData->QryUser.setRecNo(0);
+    QCOMPARE(child<QLineEdit>(&w, "EditUserName")->text(), QStringLiteral("Boss"));
     app.answers.clear();
     del->trigger();
     QCOMPARE(app.answers.texts(), QStringList{QStringLiteral("不能删除当前登录的操作员！")});
+    child<QAction>(&w, "aEditUser")->trigger();
+    child<QLineEdit>(&w, "EditUserName")->setText(QStringLiteral("Admin"));
+    save->trigger();
+    FrmData->QryUser.setRecNo(0);
     FrmData->QryUser.setRecNo(1);
     app.answers.clear();
     app.answers.queue(Msg::IdYes);

@@ -7,6 +7,7 @@
 #include "shell/QuickDates.h"
 #include "support/TestSupport.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
 
@@ -42,6 +43,7 @@ private slots:
     void actionListIsComplete();
     void menus_data();
     void menus();
+    void everyCommandInAMenu();
     void toolbar();
     void catalogueNamesActions();
 
@@ -93,6 +95,7 @@ void TestShellCommands::actionTable_data() {
         {"AddMember", "Member", "新增", ""},
         {"EditMember", "Member", "编辑", ""},
         {"DelMember", "Member", "删除", ""},
+        {"PrintMember", "Member", "打印", ""},
         {"SetMember", "Member", "会员", ""},
         {"RMemberSale", "Member", "会员销售记录", ""},
         {"RMemberGain", "Member", "会员销售利润", ""},
@@ -148,13 +151,13 @@ void TestShellCommands::actionTable() {
 
 void TestShellCommands::actionListIsComplete() {
     const QVector<ActionCatalog::Action>& list = ActionCatalog::actions();
-    QCOMPARE(list.size(), 63);
+    QCOMPARE(list.size(), 64);
     QSet<QString> names;
     for (const ActionCatalog::Action& a : list)
         names.insert(a.name.toLower());
     for (const ActionCatalog::Action& a : ActionCatalog::frameCommands())
         names.insert(a.name.toLower());
-    QCOMPARE(names.size(), 63 + ActionCatalog::frameCommands().size()); // no name twice, whatever the case
+    QCOMPARE(names.size(), 64 + ActionCatalog::frameCommands().size()); // no name twice, whatever the case
     // Only the five documented shortcuts exist among the actions.
     QStringList shortcuts;
     for (const ActionCatalog::Action& a : list)
@@ -174,9 +177,10 @@ void TestShellCommands::menus_data() {
                           "Backup Restore CompactDatabase - Exit");
     QTest::newRow("基础资料")
         << 1
-        << QStringLiteral("OpenMedicine MedicineType OpenCustom CustType OpenSupply SupplyType "
-                          "OpenEmployee EmployeeType - Units Depart JiXing Zone DepotName CashType "
-                          "SetPosition Account - Company");
+        << QStringLiteral(
+               "OpenMedicine MedicineType OpenCustom CustType OpenSupply SupplyType "
+               "OpenEmployee EmployeeType SetMember=会员管理 - Units Depart JiXing Zone DepotName CashType "
+               "SetPosition Account - Company");
     QTest::newRow("数据操作") << 2
                               << QStringLiteral(
                                      "SetStock=采购入库 SetFK=采购入库应付结算 SetOut=药品出库 "
@@ -187,7 +191,7 @@ void TestShellCommands::menus_data() {
                                      "SetNursing=药品库存查询及养护 Expired=效期报警 RMemberSale RMemberGain "
                                      "RunningAccount SearchStock SearchSale");
     QTest::newRow("GSP管理") << 4 << QStringLiteral("SetGSP");
-    QTest::newRow("帮助文件") << 5 << QStringLiteral("HelpFile");
+    QTest::newRow("帮助文件") << 5 << QStringLiteral("HelpFile - Navigate Calculator ExportExcel");
 }
 
 void TestShellCommands::menus() {
@@ -197,15 +201,45 @@ void TestShellCommands::menus() {
     QCOMPARE(menus.size(), 6);
     QCOMPARE(menus[index].caption, QString::fromUtf8(QTest::currentDataTag()));
     QCOMPARE(describe(menus[index].children), expected);
-    // Every entry names a known command, and the frame's entries carry their own captions.
+    // Every entry names a known command, and the frame's entries carry their own captions. Every
+    // menu and entry has a letter of its own within its menu, shown in its text.
     std::function<void(const QVector<ActionCatalog::MenuItem>&)> check = [&](const auto& items) {
+        QSet<QChar> keys;
         for (const ActionCatalog::MenuItem& item : items) {
             if (item.kind == ActionCatalog::MenuItem::Kind::Command)
                 QVERIFY2(ActionCatalog::find(item.name), qPrintable(item.name));
+            if (item.kind == ActionCatalog::MenuItem::Kind::Separator)
+                continue;
+            const QString text = ActionCatalog::menuText(item);
+            QVERIFY2(item.key.isLetterOrNumber(), qPrintable(text));
+            QVERIFY2(!keys.contains(item.key.toUpper()), qPrintable(text));
+            keys.insert(item.key.toUpper());
+            QVERIFY2(text.endsWith(QStringLiteral("(&%1)").arg(item.key)), qPrintable(text));
             check(item.children);
         }
     };
     check(menus[index].children);
+    check(menus); // the menu bar's own letters
+}
+
+void TestShellCommands::everyCommandInAMenu() {
+    // Without the mouse a command is reached through the menus, or, for the row commands of a list
+    // (add, edit, delete, print), through the keys of its list window.
+    QSet<QString> inMenus;
+    std::function<void(const QVector<ActionCatalog::MenuItem>&)> collect = [&](const auto& items) {
+        for (const ActionCatalog::MenuItem& item : items) {
+            if (item.kind == ActionCatalog::MenuItem::Kind::Command)
+                inMenus.insert(item.name);
+            collect(item.children);
+        }
+    };
+    collect(ActionCatalog::menus());
+    const QRegularExpression rowCommand(
+        QStringLiteral("^(Add|Edit|Del|Print)(Medicine|Custom|Supply|Employee|Member)$"));
+    for (const QVector<ActionCatalog::Action>* list :
+         {&ActionCatalog::actions(), &ActionCatalog::frameCommands()})
+        for (const ActionCatalog::Action& a : *list)
+            QVERIFY2(inMenus.contains(a.name) || rowCommand.match(a.name).hasMatch(), qPrintable(a.name));
 }
 
 void TestShellCommands::toolbar() {
@@ -234,7 +268,7 @@ void TestShellCommands::catalogueNamesActions() {
     // The permission catalogue of a new database gates every action, each by its exact name.
     TestDatabase t;
     const QStringList catalogue = Permissions::catalogue(t.db());
-    QCOMPARE(catalogue.size(), 63);
+    QCOMPARE(catalogue.size(), 64);
     QCOMPARE(catalogue.first(), QStringLiteral("SetUser"));
     QCOMPARE(catalogue.last(), QStringLiteral("SetGSP"));
     QSet<QString> names;
@@ -293,7 +327,7 @@ void TestShellCommands::operatorPermissions() {
              QStringLiteral("|RunningAccount|SetSale"));
     QHash<QString, bool> clerk =
         Permissions::states(catalogue, Permissions::permissionString(t.db(), QStringLiteral("Clerk")));
-    QCOMPARE(clerk.size(), 63);
+    QCOMPARE(clerk.size(), 64);
     QVERIFY(clerk.value(QStringLiteral("runningaccount")));
     QVERIFY(clerk.value(QStringLiteral("setsale")));
     QVERIFY(!clerk.value(QStringLiteral("account")));
@@ -308,7 +342,7 @@ void TestShellCommands::operatorPermissions() {
     // The first operator of a new database may do everything.
     const QHash<QString, bool> admin =
         Permissions::states(catalogue, Permissions::permissionString(t.db(), QStringLiteral("Admin")));
-    QCOMPARE(std::count(admin.begin(), admin.end(), true), 63);
+    QCOMPARE(std::count(admin.begin(), admin.end(), true), 64);
 }
 
 void TestShellCommands::quickDates_data() {

@@ -151,7 +151,8 @@ void TestShellMain::menusAndToolbar() {
     QStringList titles;
     for (QAction* a : bar->actions())
         titles << a->text();
-    QCOMPARE(titles, QStringList({"系统设置", "基础资料", "数据操作", "报表中心", "GSP管理", "帮助文件"}));
+    QCOMPARE(titles, QStringList({"系统设置(&S)", "基础资料(&B)", "数据操作(&O)", "报表中心(&T)",
+                                  "GSP管理(&G)", "帮助文件(&H)"}));
 
     auto* sys = bar->findChild<QMenu*>(QStringLiteral("mnSystem"));
     QVERIFY(sys);
@@ -165,10 +166,11 @@ void TestShellMain::menusAndToolbar() {
     QStringList texts;
     for (QAction* a : data->actions())
         texts << a->text();
-    QCOMPARE(texts, QStringList({"采购入库", "采购入库应付结算\tCtrl+F", "药品出库\tCtrl+O",
-                                 "药品出库应收结算", "拆零管理", "药品调价", "药品销售\tCtrl+S"}));
+    QCOMPARE(texts,
+             QStringList({"采购入库(&I)", "采购入库应付结算(&F)\tCtrl+F", "药品出库(&O)\tCtrl+O",
+                          "药品出库应收结算(&K)", "拆零管理(&C)", "药品调价(&P)", "药品销售(&S)\tCtrl+S"}));
     // Every action and frame command carries its name and the documented shortcut.
-    QCOMPARE(shop.main->actionList().size(), 63);
+    QCOMPARE(shop.main->actionList().size(), 64);
     QCOMPARE(shop.main->action(QStringLiteral("setsale"))->shortcut(),
              QKeySequence(QStringLiteral("Ctrl+S")));
     QCOMPARE(shop.main->action(QStringLiteral("Expired"))->shortcut(),

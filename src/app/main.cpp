@@ -1,7 +1,9 @@
+#include "core/widgets/WidgetRoutines.h"
 #include "shell/uStartup.h"
 #include "shell/widgets/GuardedApplication.h"
 
 int main(int argc, char** argv) {
     GuardedApplication app(argc, argv);
+    InstallQtTranslations(); // Qt's own dialogs and menus in Chinese
     return RunStartup(ParseStartOptions(QCoreApplication::arguments()));
 }

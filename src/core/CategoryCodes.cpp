@@ -104,7 +104,7 @@ QString CodeProblemText(CodeProblem problem) {
     case CodeProblem::BadLength:
         return QObject::tr("编码规则出错!");
     case CodeProblem::Duplicate:
-        return QObject::tr("编码重复!,不能保存!");
+        return QObject::tr("编码重复，不能保存！");
     case CodeProblem::NoParent:
         return QObject::tr("编码错误,父节点不存在!");
     case CodeProblem::None:

@@ -1,5 +1,6 @@
 #include "core/CategoryTree.h"
 
+#include "core/CategoryChange.h"
 #include "core/Database.h"
 #include "core/DbError.h"
 #include "core/Routines.h"
@@ -71,8 +72,62 @@ bool CategoryTree::rename(const QString& code, const QString& name) {
                     {name.trimmed(), m_tree, code.trimmed()}) > 0;
 }
 
+QStringList CategoryTree::recordCodes() const {
+    const CategoryListTable t = CategoryListTableOf(m_tree);
+    if (t.table.isEmpty())
+        return {};
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT DISTINCT trim(TypeCode) AS c FROM \"%1\" "
+                                           "WHERE trim(coalesce(TypeCode, '')) <> '' ORDER BY c")
+                                .arg(t.table));
+    QStringList l;
+    while (q.next())
+        l << q.value(0).toString();
+    return l;
+}
+
+int CategoryTree::recordCount(const QString& code) const {
+    const QString c = code.trimmed();
+    if (c.isEmpty())
+        return 0;
+    if (m_tree.compare(QLatin1String("Zone"), Qt::CaseInsensitive) == 0) {
+        const QString name =
+            m_db.scalar(QStringLiteral("SELECT trim(name) FROM tType WHERE tablename = ? AND trim(code) = ?"),
+                        {m_tree, c})
+                .toString();
+        if (name.isEmpty())
+            return 0;
+        return m_db
+            .scalar(QStringLiteral("SELECT (SELECT count(*) FROM tSupply WHERE trim(SupplyZone) = ?) + "
+                                   "(SELECT count(*) FROM tCustom WHERE trim(CustZone) = ?)"),
+                    {name, name})
+            .toInt();
+    }
+    const CategoryListTable t = CategoryListTableOf(m_tree);
+    if (t.table.isEmpty())
+        return 0;
+    return m_db
+        .scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE trim(TypeCode) LIKE ? ESCAPE '\\'")
+                    .arg(t.table),
+                {EscapeLike(c) + QLatin1Char('%')})
+        .toInt();
+}
+
+QStringList CategoryTree::takenCodes() const {
+    QStringList all = codes() + recordCodes();
+    all.sort();
+    all.removeDuplicates();
+    return all;
+}
+
+CodeProblem CategoryTree::checkNew(const QString& code) const {
+    const CodeProblem p = CheckNewCode(codes(), code.trimmed());
+    if (p == CodeProblem::None && recordCodes().contains(code.trimmed()))
+        return CodeProblem::Duplicate;
+    return p;
+}
+
 bool CategoryTree::remove(const QString& code) {
-    if (code.trimmed().isEmpty() || hasChildren(code))
+    if (code.trimmed().isEmpty() || hasChildren(code) || recordCount(code) > 0)
         return false;
     return m_db.run(QStringLiteral("DELETE FROM tType WHERE tablename = ? AND trim(code) = ?"),
                     {m_tree, code.trimmed()}) > 0;

@@ -111,7 +111,7 @@ bool SaveGridColumns(const QString& setName, const QVector<ColumnLayout>& column
         t.commit();
     }
     if (showMessage)
-        MsgBox(QObject::tr("列属性已成功保存!"), Msg::Ok | Msg::IconQuestion, QObject::tr("提示"));
+        MsgBox(QObject::tr("列属性已成功保存!"), Msg::Ok | Msg::IconInformation, QObject::tr("提示"));
     return true;
 }
 

@@ -16,7 +16,15 @@ int MsgBox(const QString& text, int flags, const QString& caption) {
     MsgRequest r;
     r.text = text;
     r.flags = flags;
-    r.caption = caption.isEmpty() ? QCoreApplication::applicationName() : caption;
+    // Without a caption of its own a box is titled by its kind, as MsgInfo/MsgWarn/MsgError are.
+    if (!caption.isEmpty())
+        r.caption = caption;
+    else if (r.icon() == Msg::IconError)
+        r.caption = QObject::tr("错误");
+    else if (r.icon() == Msg::IconWarning)
+        r.caption = QObject::tr("警告");
+    else
+        r.caption = QObject::tr("提示");
     if (answerer())
         return answerer()(r);
     qInfo().noquote() << r.caption << ":" << text;

@@ -27,7 +27,7 @@ struct MsgRequest {
 using MsgAnswerer = std::function<int(const MsgRequest&)>;
 
 // Shows a message; returns the button pressed (Msg::IdOk, IdYes, ...). An empty caption gives
-// the application's title.
+// "错误" for an error icon, "警告" for a warning icon, else "提示".
 int MsgBox(const QString& text, int flags = Msg::Ok | Msg::IconInformation, const QString& caption = QString());
 // Installs the answerer; returns the previous one.
 MsgAnswerer SetMsgAnswerer(MsgAnswerer answerer);

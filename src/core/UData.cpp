@@ -56,7 +56,7 @@ void TFrmData::FormCreate() {
         // The fixed question, then what was wrong with the file.
         if (MsgBox(tr("连接数据库失败,您要连接本机数据库吗! ") + QStringLiteral("\n\n") + tr("原因：") +
                        e.message().section(QLatin1Char('\n'), 0, 0),
-                   Msg::YesNo | Msg::IconInformation, QStringLiteral("Pelmora")) == Msg::IdYes)
+                   Msg::YesNo | Msg::IconQuestion, QObject::tr("提示")) == Msg::IdYes)
             m_ini->writeString(QStringLiteral("Config"), QStringLiteral("DBConn"), QString());
     }
     loadReportTemplates();

@@ -158,6 +158,39 @@ bool MedicineEditor::CheckInput(Database& db) {
         return reject(QObject::tr("剂型不能为空！"), QStringLiteral("JiXing"), flags);
     if (isBlank(QStringLiteral("FirstUnits")))
         return reject(QObject::tr("计量单位不能为空！"), QStringLiteral("FirstUnits"), flags);
+    // Dosage forms and units come from their lists, the category from the tree (a typed one
+    // would be stored without its code and the medicine be in no category's list). A value the
+    // medicine already has stays accepted when it is edited.
+    auto keptValue = [&](const QString& column) {
+        return !AddMode && !m_id.isNull() &&
+               db.scalar(QStringLiteral("SELECT 1 FROM tMedicine WHERE id = ? AND trim(coalesce(%1, '')) = ?")
+                             .arg(column),
+                         {m_id, text(column).trimmed()})
+                   .isValid();
+    };
+    auto inList = [&](const QString& column, const QString& list) {
+        const QString v = text(column).trimmed();
+        return v.isEmpty() ||
+               db.scalar(
+                     QStringLiteral("SELECT 1 FROM tOther WHERE tablename = ? AND trim(name) = ? LIMIT 1"),
+                     {list, v})
+                   .isValid() ||
+               keptValue(column);
+    };
+    if (!inList(QStringLiteral("JiXing"), QStringLiteral("JiXing")))
+        return reject(QObject::tr("请从列表中选择剂型！"), QStringLiteral("JiXing"), flags);
+    if (!inList(QStringLiteral("FirstUnits"), QStringLiteral("Units")))
+        return reject(QObject::tr("请从列表中选择计量单位！"), QStringLiteral("FirstUnits"), flags);
+    if (!inList(QStringLiteral("SecondUnits"), QStringLiteral("Units")))
+        return reject(QObject::tr("请从列表中选择辅助单位！"), QStringLiteral("SecondUnits"), flags);
+    const QString type = text(QStringLiteral("MedicineType")).trimmed();
+    if (!type.isEmpty() &&
+        !db.scalar(QStringLiteral("SELECT 1 FROM tType WHERE tablename = 'Medicine' AND trim(code) = ? "
+                                  "AND trim(name) = ? LIMIT 1"),
+                   {text(QStringLiteral("TypeCode")).trimmed(), type})
+             .isValid() &&
+        !(keptValue(QStringLiteral("MedicineType")) && keptValue(QStringLiteral("TypeCode"))))
+        return reject(QObject::tr("请从药品分类中选择药品类别！"), QStringLiteral("MedicineType"), flags);
     return true;
 }
 

@@ -83,6 +83,6 @@ bool MemberEditor::Submit(DataSet& list) {
             MsgBox(QObject::tr("保存出现问题，请联系管理员！") + QLatin1Char('\n') + reason, Msg::Ok);
         return false;
     }
-    MsgBox(QObject::tr("保存成功！"), Msg::Ok);
+    MsgInfo(QObject::tr("保存成功！"));
     return true;
 }

@@ -53,9 +53,9 @@ const PartnerKind& PartnerKind::supply() {
         p.required = {{QStringLiteral("SupplyName"), QObject::tr("供应商名称不能为空!")}};
         p.addCaption = QObject::tr("新增供应商资料");
         p.editCaption = QObject::tr("编辑供应商资料");
-        p.addButton = QObject::tr("新增&A");
-        p.editButton = QObject::tr("编辑&E");
-        p.cancelButton = QObject::tr("退出&Q");
+        p.addButton = QObject::tr("新增(&A)");
+        p.editButton = QObject::tr("编辑(&E)");
+        p.cancelButton = QObject::tr("退出(&Q)");
         p.pageCaption = QObject::tr("供应商管理");
         p.treeCaption = QObject::tr("供应商分类");
         p.caller = QStringLiteral("AddSupply");
@@ -81,9 +81,9 @@ const PartnerKind& PartnerKind::custom() {
         p.required = {{QStringLiteral("CustName"), QObject::tr("客户名称不能为空!")}};
         p.addCaption = QObject::tr("新增客户资料");
         p.editCaption = QObject::tr("编辑客户资料");
-        p.addButton = QObject::tr("新增&A");
-        p.editButton = QObject::tr("编辑&E");
-        p.cancelButton = QObject::tr("退出&Q");
+        p.addButton = QObject::tr("新增(&A)");
+        p.editButton = QObject::tr("编辑(&E)");
+        p.cancelButton = QObject::tr("退出(&Q)");
         p.pageCaption = QObject::tr("客户管理");
         p.emptiesAfterAdding = true;
         p.treeCaption = QObject::tr("客户分类");

@@ -40,7 +40,7 @@ TFrmAddMedicine::TFrmAddMedicine(QWidget* parent) : QDialog(parent), m_list(FrmD
     buttons->addStretch(1);
     m_ok = new QPushButton(this);
     m_ok->setObjectName(QStringLiteral("BtnOK"));
-    m_cancel = new QPushButton(tr("退出&Q"), this);
+    m_cancel = new QPushButton(tr("退出(&Q)"), this);
     m_cancel->setObjectName(QStringLiteral("BtnCancel"));
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
@@ -69,19 +69,20 @@ void TFrmAddMedicine::FormShow() {
     try {
         if (AddMode) {
             setWindowTitle(tr("新增药品资料"));
-            m_ok->setText(tr("新增&A"));
+            m_ok->setText(tr("新增(&A)"));
             MasterRecords::EnsureOpen(m_list, MasterTable::medicine());
             m_editor.ClearForNew(FrmData->db(), FrmData->ini());
             m_auto->setChecked(m_editor.AutoCode);
         } else {
             setWindowTitle(tr("编辑药品资料"));
-            m_ok->setText(tr("编辑&E"));
+            m_ok->setText(tr("编辑(&E)"));
             m_editor.loadCurrent(m_list);
         }
     } catch (const DbError& e) {
         MsgError(e.message());
     }
     showEditor();
+    m_form->focusFirst();
 }
 
 void TFrmAddMedicine::showEditor() {
@@ -99,10 +100,12 @@ void TFrmAddMedicine::BtnOKClick() {
             FrmData->QrySys.refresh(); // fGoodsCode as just stored
         if (saved && !AddMode)
             m_editor.loadCurrent(m_list); // the values as stored
-        if (saved)
+        if (saved) {
             showEditor();
-        else
+            MsgInfo(tr("保存成功！"));
+        } else {
             m_form->focusControl(m_editor.focusControl());
+        }
         if (saved && AddMode)
             m_form->focusControl(QStringLiteral("EditMedicineName"));
     } catch (const DbError& e) {

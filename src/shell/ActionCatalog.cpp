@@ -20,14 +20,14 @@ using Kind = ActionCatalog::MenuItem::Kind;
 // Captions are source texts, translated where they are shown.
 #define TXT(s) QStringLiteral(QT_TRANSLATE_NOOP("ActionCatalog", s))
 
-MenuItem cmd(const QString& name, const QString& caption = QString()) {
-    return {Kind::Command, name, caption, {}};
+MenuItem cmd(const QString& name, char key, const QString& caption = QString()) {
+    return {Kind::Command, name, caption, {}, QLatin1Char(key)};
 }
 MenuItem sep() {
-    return {Kind::Separator, QString(), QString(), {}};
+    return {Kind::Separator, QString(), QString(), {}, QChar()};
 }
-MenuItem sub(const QString& name, const QString& caption, const QVector<MenuItem>& children) {
-    return {Kind::Submenu, name, caption, children};
+MenuItem sub(const QString& name, const QString& caption, char key, const QVector<MenuItem>& children) {
+    return {Kind::Submenu, name, caption, children, QLatin1Char(key)};
 }
 
 } // namespace
@@ -69,6 +69,7 @@ const QVector<ActionCatalog::Action>& ActionCatalog::actions() {
         {QStringLiteral("AddMember"), QStringLiteral("Member"), TXT("新增"), QString(), QString()},
         {QStringLiteral("EditMember"), QStringLiteral("Member"), TXT("编辑"), QString(), QString()},
         {QStringLiteral("DelMember"), QStringLiteral("Member"), TXT("删除"), QString(), QString()},
+        {QStringLiteral("PrintMember"), QStringLiteral("Member"), TXT("打印"), QString(), QString()},
         {QStringLiteral("SetMember"), QStringLiteral("Member"), TXT("会员"), QString(),
          QStringLiteral("member")},
         {QStringLiteral("RMemberSale"), QStringLiteral("Member"), TXT("会员销售记录"), QString(),
@@ -152,42 +153,57 @@ const QVector<ActionCatalog::Action>& ActionCatalog::frameCommands() {
 }
 
 const QVector<ActionCatalog::MenuItem>& ActionCatalog::menus() {
+    // Every menu and entry has its own letter (unique within its menu), so that Alt or F10 and
+    // the letters reach every command without the mouse.
     static const QVector<MenuItem> list = {
-        sub(QStringLiteral("mnSystem"), TXT("系统设置"),
-            {cmd(QStringLiteral("SetUser")), cmd(QStringLiteral("ClearData")), cmd(ChangePassword),
-             cmd(Relogin), sep(),
-             sub(QStringLiteral("mnDesign"), TXT("报表设计"),
-                 {cmd(QStringLiteral("DesignMedicine")), cmd(QStringLiteral("DesignSupply")),
-                  cmd(QStringLiteral("DesignEmployee")), sep(), cmd(QStringLiteral("DesignBill"))}),
-             sub(QStringLiteral("mnImport"), TXT("导入数据"),
-                 {cmd(QStringLiteral("ExcelToSQLC")), cmd(QStringLiteral("ExcelToSQLS")),
-                  cmd(QStringLiteral("ExcelToSQLM"))}),
-             cmd(QStringLiteral("Backup")), cmd(QStringLiteral("Restore")), cmd(CompactDatabase), sep(),
-             cmd(Exit)}),
-        sub(QStringLiteral("mnBase"), TXT("基础资料"),
-            {cmd(QStringLiteral("OpenMedicine")), cmd(QStringLiteral("MedicineType")),
-             cmd(QStringLiteral("OpenCustom")), cmd(QStringLiteral("CustType")),
-             cmd(QStringLiteral("OpenSupply")), cmd(QStringLiteral("SupplyType")),
-             cmd(QStringLiteral("OpenEmployee")), cmd(QStringLiteral("EmployeeType")), sep(),
-             cmd(QStringLiteral("Units")), cmd(QStringLiteral("Depart")), cmd(QStringLiteral("JiXing")),
-             cmd(QStringLiteral("Zone")), cmd(QStringLiteral("DepotName")), cmd(QStringLiteral("CashType")),
-             cmd(QStringLiteral("SetPosition")), cmd(QStringLiteral("Account")), sep(),
-             cmd(QStringLiteral("Company"))}),
-        sub(QStringLiteral("mnData"), TXT("数据操作"),
-            {cmd(QStringLiteral("SetStock"), TXT("采购入库")),
-             cmd(QStringLiteral("SetFK"), TXT("采购入库应付结算")),
-             cmd(QStringLiteral("SetOut"), TXT("药品出库")),
-             cmd(QStringLiteral("SetSK"), TXT("药品出库应收结算")),
-             cmd(QStringLiteral("SetChaiLing"), TXT("拆零管理")),
-             cmd(QStringLiteral("SetChangePrice"), TXT("药品调价")),
-             cmd(QStringLiteral("SetSale"), TXT("药品销售"))}),
-        sub(QStringLiteral("mnReport"), TXT("报表中心"),
-            {cmd(QStringLiteral("SetNursing"), TXT("药品库存查询及养护")),
-             cmd(QStringLiteral("Expired"), TXT("效期报警")), cmd(QStringLiteral("RMemberSale")),
-             cmd(QStringLiteral("RMemberGain")), cmd(QStringLiteral("RunningAccount")),
-             cmd(QStringLiteral("SearchStock")), cmd(QStringLiteral("SearchSale"))}),
-        sub(QStringLiteral("mnGSP"), TXT("GSP管理"), {cmd(QStringLiteral("SetGSP"))}),
-        sub(QStringLiteral("mnHelp"), TXT("帮助文件"), {cmd(HelpFile)}),
+        sub(QStringLiteral("mnSystem"), TXT("系统设置"), 'S',
+            {cmd(QStringLiteral("SetUser"), 'U'), cmd(QStringLiteral("ClearData"), 'I'),
+             cmd(ChangePassword, 'P'), cmd(Relogin, 'L'), sep(),
+             sub(QStringLiteral("mnDesign"), TXT("报表设计"), 'D',
+                 {cmd(QStringLiteral("DesignMedicine"), 'M'), cmd(QStringLiteral("DesignSupply"), 'S'),
+                  cmd(QStringLiteral("DesignEmployee"), 'E'), sep(), cmd(QStringLiteral("DesignBill"), 'B')}),
+             sub(QStringLiteral("mnImport"), TXT("导入数据"), 'M',
+                 {cmd(QStringLiteral("ExcelToSQLC"), 'C'), cmd(QStringLiteral("ExcelToSQLS"), 'S'),
+                  cmd(QStringLiteral("ExcelToSQLM"), 'M')}),
+             cmd(QStringLiteral("Backup"), 'B'), cmd(QStringLiteral("Restore"), 'R'),
+             cmd(CompactDatabase, 'C'), sep(), cmd(Exit, 'X')}),
+        sub(QStringLiteral("mnBase"), TXT("基础资料"), 'B',
+            {cmd(QStringLiteral("OpenMedicine"), 'M'),
+             cmd(QStringLiteral("MedicineType"), 'T'),
+             cmd(QStringLiteral("OpenCustom"), 'C'),
+             cmd(QStringLiteral("CustType"), 'K'),
+             cmd(QStringLiteral("OpenSupply"), 'S'),
+             cmd(QStringLiteral("SupplyType"), 'G'),
+             cmd(QStringLiteral("OpenEmployee"), 'E'),
+             cmd(QStringLiteral("EmployeeType"), 'F'),
+             cmd(QStringLiteral("SetMember"), 'V', TXT("会员管理")),
+             sep(),
+             cmd(QStringLiteral("Units"), 'U'),
+             cmd(QStringLiteral("Depart"), 'D'),
+             cmd(QStringLiteral("JiXing"), 'J'),
+             cmd(QStringLiteral("Zone"), 'Z'),
+             cmd(QStringLiteral("DepotName"), 'W'),
+             cmd(QStringLiteral("CashType"), 'P'),
+             cmd(QStringLiteral("SetPosition"), 'O'),
+             cmd(QStringLiteral("Account"), 'A'),
+             sep(),
+             cmd(QStringLiteral("Company"), 'I')}),
+        sub(QStringLiteral("mnData"), TXT("数据操作"), 'O',
+            {cmd(QStringLiteral("SetStock"), 'I', TXT("采购入库")),
+             cmd(QStringLiteral("SetFK"), 'F', TXT("采购入库应付结算")),
+             cmd(QStringLiteral("SetOut"), 'O', TXT("药品出库")),
+             cmd(QStringLiteral("SetSK"), 'K', TXT("药品出库应收结算")),
+             cmd(QStringLiteral("SetChaiLing"), 'C', TXT("拆零管理")),
+             cmd(QStringLiteral("SetChangePrice"), 'P', TXT("药品调价")),
+             cmd(QStringLiteral("SetSale"), 'S', TXT("药品销售"))}),
+        sub(QStringLiteral("mnReport"), TXT("报表中心"), 'T',
+            {cmd(QStringLiteral("SetNursing"), 'N', TXT("药品库存查询及养护")),
+             cmd(QStringLiteral("Expired"), 'E', TXT("效期报警")), cmd(QStringLiteral("RMemberSale"), 'M'),
+             cmd(QStringLiteral("RMemberGain"), 'G'), cmd(QStringLiteral("RunningAccount"), 'L'),
+             cmd(QStringLiteral("SearchStock"), 'I'), cmd(QStringLiteral("SearchSale"), 'S')}),
+        sub(QStringLiteral("mnGSP"), TXT("GSP管理"), 'G', {cmd(QStringLiteral("SetGSP"), 'G')}),
+        sub(QStringLiteral("mnHelp"), TXT("帮助文件"), 'H',
+            {cmd(HelpFile, 'H'), sep(), cmd(Navigate, 'N'), cmd(Calculator, 'C'), cmd(ExportExcel, 'E')}),
     };
     return list;
 }
@@ -226,6 +242,11 @@ QString ActionCatalog::captionOf(const MenuItem& item) {
         return QCoreApplication::translate("ActionCatalog", item.caption.toUtf8().constData());
     const Action* a = find(item.name);
     return a ? captionOf(*a) : QString();
+}
+
+QString ActionCatalog::menuText(const MenuItem& item) {
+    const QString caption = captionOf(item);
+    return item.key.isNull() ? caption : caption + QStringLiteral("(&%1)").arg(item.key);
 }
 
 QString ActionCatalog::captionOf(const ToolButton& button) {

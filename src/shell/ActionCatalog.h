@@ -23,6 +23,7 @@ public:
         QString name;    // command name, or the objectName of a submenu
         QString caption; // own caption of the entry; empty takes the command's caption
         QVector<MenuItem> children;
+        QChar key; // the entry's letter in its menu (Alt+letter); null for a separator
     };
 
     struct ToolButton {
@@ -30,7 +31,7 @@ public:
         QString caption; // empty takes the command's caption
     };
 
-    // The 63 actions of ActionList1 in their established order.
+    // The 64 actions of ActionList1 in their established order.
     static const QVector<Action>& actions();
     // Commands of the frame itself (exit, re-login, compaction, the manual, the start page, the
     // calculator, the grid export): not in the permission catalogue, so always available.
@@ -45,6 +46,8 @@ public:
     static QString captionOf(const Action& action);
     static QString captionOf(const MenuItem& item);
     static QString captionOf(const ToolButton& button);
+    // The text of a menu or menu entry: its caption with its letter, "系统设置(&S)".
+    static QString menuText(const MenuItem& item);
 
     // Names of the frame commands, for the subsystems that register their handlers.
     static const QString ChangePassword;

@@ -27,6 +27,13 @@ LoginLogic::Result LoginLogic::check(Database& db, const QString& name, const QS
     return password.isEmpty() ? Result::EmptyPassword : Result::WrongPassword;
 }
 
+qint64 LoginLogic::operatorId(Database& db, const QString& name) {
+    const QVariant id = db.scalar(
+        QStringLiteral("SELECT id FROM tAdmin WHERE tablename = 'user' AND username = ? ORDER BY id LIMIT 1"),
+        {name});
+    return id.isValid() && !id.isNull() ? id.toLongLong() : -1;
+}
+
 QString LoginLogic::message(Result r) {
     switch (r) {
     case Result::Ok:

@@ -153,16 +153,14 @@ OperatorAdmin::Outcome OperatorAdmin::saveGroup(Database& db, qint64 id, const Q
     return Outcome::Ok;
 }
 
-OperatorAdmin::Outcome OperatorAdmin::canDeleteOperator(Database& db, qint64 id,
-                                                        const QString& currentOperator) {
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT username, authority FROM tAdmin WHERE id = ? AND tablename = ?"), {id, kUser});
+OperatorAdmin::Outcome OperatorAdmin::canDeleteOperator(Database& db, qint64 id, qint64 currentOperatorId) {
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT authority FROM tAdmin WHERE id = ? AND tablename = ?"), {id, kUser});
     if (!q.next())
         return Outcome::NotFound;
-    if (!currentOperator.isEmpty() &&
-        q.value(0).toString().compare(currentOperator, Qt::CaseInsensitive) == 0)
+    if (id == currentOperatorId)
         return Outcome::CurrentOperator;
-    if (Permissions::grants(q.value(1).toString(), adminAction()) && otherAdministrators(db, id) == 0)
+    if (Permissions::grants(q.value(0).toString(), adminAction()) && otherAdministrators(db, id) == 0)
         return Outcome::LastAdministrator;
     return Outcome::Ok;
 }

@@ -56,8 +56,9 @@ public:
     // Adds (id < 0) or changes the group row id; the name as for operators, among groups.
     static Outcome saveGroup(Database& db, qint64 id, const QString& name, const QString& memo,
                              const QString& authority, qint64* savedId = nullptr);
-    // Whether the operator row id may be deleted while currentOperator is logged in.
-    static Outcome canDeleteOperator(Database& db, qint64 id, const QString& currentOperator);
+    // Whether the operator row id may be deleted while the operator of row currentOperatorId is
+    // logged in (by row, so that renaming the logged-in operator does not lift the protection).
+    static Outcome canDeleteOperator(Database& db, qint64 id, qint64 currentOperatorId);
 
     // The checks of the change-password window in their order: the old password, then the
     // repetition. Only operator rows are changed; the new password is kept as typed.

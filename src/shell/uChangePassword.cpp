@@ -31,6 +31,9 @@ TFrmChangePassword::TFrmChangePassword(QWidget* parent) : QDialog(parent) {
     m_newPassword = box(QStringLiteral("EditNewPassword"));
     m_repeat = box(QStringLiteral("EditRepeat"));
     m_userName->setText(Commands::operatorName());
+    m_userName->setReadOnly(true); // one's own password only
+    for (QLineEdit* secret : {m_oldPassword, m_newPassword, m_repeat})
+        secret->setEchoMode(QLineEdit::Password);
 
     auto* form = new QFormLayout;
     form->addRow(tr("用户名"), m_userName);

@@ -6,6 +6,7 @@
 #include "shell/LoginLogic.h"
 #include "shell/uMain.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -38,6 +39,10 @@ TFrmLogin::TFrmLogin(TFrmMain* main, const QString& home, QWidget* parent)
     ComboUser->setObjectName(QStringLiteral("ComboUser"));
     ComboUser->setEditable(true);
     ComboUser->setInsertPolicy(QComboBox::NoInsert);
+    // A long operator name neither widens the window nor the list: it is cut with "…".
+    ComboUser->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboUser->setMinimumContentsLength(16);
+    ComboUser->view()->setTextElideMode(Qt::ElideRight);
     EditPass = new QLineEdit(this);
     EditPass->setObjectName(QStringLiteral("EditPass"));
     EditPass->setEchoMode(QLineEdit::Password);
@@ -105,7 +110,11 @@ void TFrmLogin::FormShow() {
         ComboUser->setEditText(QString());
         m_chosen = -1;
     }
-    EditPass->setFocus();
+    // The first start shows no name: the cursor goes where the name is typed.
+    if (ComboUser->currentText().isEmpty())
+        ComboUser->setFocus();
+    else
+        EditPass->setFocus();
 }
 
 void TFrmLogin::ComboUserSelect(int index) {

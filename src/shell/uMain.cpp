@@ -144,7 +144,7 @@ void TFrmMain::createMenus() {
                 menu->addSeparator();
                 break;
             case ActionCatalog::MenuItem::Kind::Submenu: {
-                QMenu* sub = menu->addMenu(ActionCatalog::captionOf(item));
+                QMenu* sub = menu->addMenu(ActionCatalog::menuText(item));
                 sub->setObjectName(item.name);
                 fill(sub, item.children);
                 break;
@@ -153,7 +153,7 @@ void TFrmMain::createMenus() {
                 QAction* target = action(item.name);
                 if (!target)
                     break;
-                QString text = ActionCatalog::captionOf(item);
+                QString text = ActionCatalog::menuText(item);
                 if (!target->shortcut().isEmpty())
                     text += QLatin1Char('\t') + target->shortcut().toString(QKeySequence::NativeText);
                 auto* entry = menu->addAction(target->icon(), text);
@@ -168,7 +168,7 @@ void TFrmMain::createMenus() {
         }
     };
     for (const ActionCatalog::MenuItem& top : ActionCatalog::menus()) {
-        QMenu* menu = bar->addMenu(ActionCatalog::captionOf(top));
+        QMenu* menu = bar->addMenu(ActionCatalog::menuText(top));
         menu->setObjectName(top.name);
         fill(menu, top.children);
     }
@@ -278,14 +278,15 @@ void TFrmMain::FormShow() {
     if (FrmData && FrmData->connected()) {
         ApplyPermissions();
         try {
+            Commands::setOperatorId(LoginLogic::operatorId(FrmData->db(), OperatorName));
             OpenSQL(FrmData->QrySys, QStringLiteral("SELECT * FROM tSoftInfo ORDER BY id LIMIT 1"));
             UseGoodsCode = FrmData->QrySys.toBool(QStringLiteral("fGoodsCode"));
             const QString title = FrmData->QrySys.text(QStringLiteral("SoftName")) +
                                   FrmData->QrySys.text(QStringLiteral("Version"));
-            if (!title.isEmpty()) {
+            // The program's name stays in the main window's title only: as the application's
+            // display name it would be appended to the title of every dialog and message box.
+            if (!title.isEmpty())
                 setWindowTitle(title);
-                QApplication::setApplicationDisplayName(title);
-            }
             OpenSQL(FrmData->QryCompany, QStringLiteral("SELECT * FROM tCompany ORDER BY id LIMIT 1"));
         } catch (const DbError& e) {
             MsgError(e.message());

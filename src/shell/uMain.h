@@ -32,7 +32,7 @@ public:
     void setPanelText(int panel, const QString& text);
     QString panelText(int panel) const;
 
-    // The 63 gated actions, and the frame's own commands (exit, re-login, ...).
+    // The 64 gated actions, and the frame's own commands (exit, re-login, ...).
     const QList<QAction*>& actionList() const { return ActionList1; }
     const QList<QAction*>& frameActions() const { return m_frameActions; }
     // The action or frame command of that name (letter case ignored), or null.

@@ -117,6 +117,7 @@ QWidget* TFrmSetUser::buildUserTab() {
     m_password = new QLineEdit;
     m_password->setObjectName(QStringLiteral("EditPassword"));
     m_password->setPlaceholderText(tr("编辑时留空则不修改密码"));
+    m_password->setEchoMode(QLineEdit::Password);
     m_team = new QComboBox;
     m_team->setObjectName(QStringLiteral("ComboType"));
     m_team->setEditable(false);
@@ -256,6 +257,8 @@ void TFrmSetUser::aAddUserExecute() {
     m_password->clear();
     m_team->setCurrentIndex(-1);
     m_memo->clear();
+    // A new operator starts without rights (choosing a group ticks the group's).
+    tickTree(QString());
     setResting(m_user, false);
     m_userName->setFocus();
 }
@@ -264,6 +267,7 @@ void TFrmSetUser::aAddTeamExecute() {
     m_group.adding = true;
     m_teamName->clear();
     m_teamMemo->clear();
+    tickTree(QString());
     setResting(m_group, false);
     m_teamName->setFocus();
 }
@@ -285,6 +289,11 @@ void TFrmSetUser::aSaveUserExecute() {
     op.authority = treePermissions();
     qint64 saved = -1;
     const OperatorAdmin::Outcome r = OperatorAdmin::saveOperator(FrmData->db(), id, op, &saved);
+    // The logged-in operator renamed: the session goes on under the new name.
+    if (r == OperatorAdmin::Outcome::Ok && saved >= 0 && saved == Commands::operatorId()) {
+        Commands::setOperatorName(op.name.trimmed());
+        Commands::showStatus(0, tr(" 当前操作员: ") + op.name.trimmed());
+    }
     finishSave(r, OperatorAdmin::Outcome::DuplicateOperator, m_userName, saved, id, m_user);
 }
 
@@ -323,7 +332,7 @@ void TFrmSetUser::aDelUserExecute() {
     if (!qry.isOpen() || qry.isEmpty())
         return;
     const OperatorAdmin::Outcome r = OperatorAdmin::canDeleteOperator(
-        FrmData->db(), qry.toInt(QStringLiteral("id")), Commands::operatorName());
+        FrmData->db(), qry.toInt(QStringLiteral("id")), Commands::operatorId());
     if (r != OperatorAdmin::Outcome::Ok) {
         MsgWarn(OperatorAdmin::message(r));
         return;

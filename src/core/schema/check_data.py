@@ -152,7 +152,7 @@ ACTIONS = """OpenMedicine AddMedicine EditMedicine DelMedicine MedicineType Prin
 OpenCustom AddCustom EditCustom DelCustom CustType PrintCustom
 OpenSupply AddSupply EditSupply DelSupply SupplyType PrintSupply
 OpenEmployee AddEmployee EditEmployee DelEmployee EmployeeType PrintEmployee
-AddMember EditMember DelMember SetMember RMemberSale RMemberGain
+AddMember EditMember DelMember PrintMember SetMember RMemberSale RMemberGain
 Units Depart JiXing DepotName CashType SetPosition Zone Account Company
 SetUser ClearData Backup Restore ExcelToSQLC ExcelToSQLS ExcelToSQLM SetGSP
 DesignMedicine DesignSupply DesignEmployee DesignBill

@@ -1,5 +1,8 @@
 #include "core/widgets/Commands.h"
 
+#include "core/widgets/WidgetRoutines.h"
+
+#include <QAction>
 #include <QHash>
 #include <QPointer>
 #include <QMdiArea>
@@ -13,6 +16,7 @@ struct State {
     QPointer<QMdiArea> mdi;
     QPointer<QWidget> main;
     QString operatorName;
+    qint64 operatorId = -1;
     std::function<void(int, const QString&)> status;
     std::function<void()> replaced;
 };
@@ -36,6 +40,14 @@ void setRunner(std::function<bool(const QString&)> runner) { state().runner = st
 
 bool run(const QString& actionName) { return state().runner ? state().runner(actionName) : false; }
 
+bool allowed(const QString& actionName) {
+    QWidget* main = state().main;
+    if (!main)
+        return true;
+    QAction* a = FindAction(main->actions(), actionName);
+    return a && a->isEnabled();
+}
+
 void setMdiArea(QMdiArea* area) { state().mdi = area; }
 
 QMdiArea* mdiArea() { return state().mdi; }
@@ -55,6 +67,14 @@ void closeChildWindows() {
 void setOperatorName(const QString& name) { state().operatorName = name; }
 
 QString operatorName() { return state().operatorName; }
+
+void setOperatorId(qint64 id) {
+    state().operatorId = id;
+}
+
+qint64 operatorId() {
+    return state().operatorId;
+}
 
 void setStatusSink(std::function<void(int, const QString&)> sink) { state().status = std::move(sink); }
 

@@ -20,6 +20,9 @@ bool has(const QString& actionName);
 // the action is missing or disabled. Set by the main window.
 void setRunner(std::function<bool(const QString&)> runner);
 bool run(const QString& actionName);
+// Whether the logged-in operator may use the command: its action in the main window exists and
+// is enabled. Without a main window (a window on its own, the admin tool) nothing is gated.
+bool allowed(const QString& actionName);
 
 // The frame list windows open in, and the main window itself (parent of modal windows).
 void setMdiArea(QMdiArea* area);
@@ -33,6 +36,10 @@ void closeChildWindows();
 // The logged-in operator (written into every maker column).
 void setOperatorName(const QString& name);
 QString operatorName();
+// The tAdmin row of the logged-in operator (-1: none). Renaming an operator keeps the row, so
+// the protection of the logged-in operator goes by this id, never by the name.
+void setOperatorId(qint64 id);
+qint64 operatorId();
 
 // Text of one of the main window's three status panels (0..2).
 void setStatusSink(std::function<void(int, const QString&)> sink);

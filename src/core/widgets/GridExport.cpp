@@ -60,8 +60,7 @@ ExportFileNameProvider SetExportFileNameProvider(ExportFileNameProvider p) {
 }
 
 QString ExportOpenQuestion(const QString& fileName) {
-    return QObject::tr("文件") + QLatin1Char('"') + fileName + QObject::tr("已建立，是否打开文件？") +
-           QLatin1Char('"') + QObject::tr("吗?");
+    return QObject::tr("文件\"%1\"已建立，是否打开文件？").arg(fileName);
 }
 
 bool WriteGridToXlsx(DataGrid* grid, const QString& path, const QString& sheetName, QString* error) {

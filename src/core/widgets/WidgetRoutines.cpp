@@ -6,8 +6,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -77,6 +81,21 @@ void InstallMessageBoxAnswerer() {
     });
 }
 
+bool InstallQtTranslations() {
+    static QTranslator* installed = nullptr;
+    if (installed)
+        return true;
+    auto* qt = new QTranslator(QCoreApplication::instance());
+    if (!qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    QCoreApplication::installTranslator(qt);
+    installed = qt;
+    return true;
+}
+
 void FillCombo(QComboBox* box, const QString& table, const QString& column, const QString& listName) {
     const QStringList items = ComboItems(table, column, listName);
     box->clear();
@@ -107,21 +126,52 @@ QList<QWidget*> byPosition(QWidget* container) {
     return children;
 }
 
-// A widget that takes the focus itself is one stop; a container contributes its children.
+// A widget that takes the focus itself is one stop; a container contributes its children. A tab
+// widget is a container although it takes the focus (its tab bar is one stop, then its pages).
 void collectStops(QWidget* container, bool recurse, QList<QWidget*>& stops) {
     for (QWidget* w : byPosition(container)) {
-        if (w->focusPolicy() & Qt::TabFocus)
+        if ((w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QTabWidget*>(w))
             stops << w;
         else if (recurse)
             collectStops(w, true, stops);
     }
 }
 
-} // namespace
-
-void SetTabOrderByPosition(QWidget* container, bool recurse) {
+void applyTabOrder(QWidget* container, bool recurse) {
     QList<QWidget*> stops;
     collectStops(container, recurse, stops);
     for (int i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
+}
+
+// Orders a window's controls again when it is first shown: only then have its layouts placed
+// them (before, a control in a layout still sits at 0,0 and the order would be creation order).
+class TabOrderOnShow : public QObject {
+public:
+    TabOrderOnShow(QWidget* container, bool recurse) : QObject(container), m_recurse(recurse) {
+        setObjectName(QStringLiteral("TabOrderOnShow"));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            auto* container = static_cast<QWidget*>(parent());
+            container->removeEventFilter(this);
+            applyTabOrder(container, m_recurse);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    bool m_recurse;
+};
+
+} // namespace
+
+void SetTabOrderByPosition(QWidget* container, bool recurse) {
+    applyTabOrder(container, recurse);
+    if (!container->isVisible() &&
+        !container->findChild<QObject*>(QStringLiteral("TabOrderOnShow"), Qt::FindDirectChildrenOnly))
+        container->installEventFilter(new TabOrderOnShow(container, recurse));
 }

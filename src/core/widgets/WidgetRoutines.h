@@ -13,6 +13,11 @@ class QWidget;
 // already in place).
 void InstallMessageBoxAnswerer();
 
+// Loads Qt's own Chinese translations (file, print and page-setup dialogs, the standard buttons,
+// the pop-up menu of every text box) from Qt's translations folder. False when they are not
+// installed (Debian: qt6-translations-l10n); the program then runs with Qt's English texts.
+bool InstallQtTranslations();
+
 // Replaces the items of a drop-down list (see ComboItems).
 void FillCombo(QComboBox* box, const QString& table, const QString& column, const QString& listName = QString());
 
@@ -41,6 +46,11 @@ void ShowChildForm(QMdiArea* area, T*& ref, Factory make) {
     ref = make();
     QMdiSubWindow* sub = area->addSubWindow(ref);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // Restored (not maximised) it keeps a size to work in: most of the frame, never less than
+    // the window asks for, never more than the frame.
+    const QSize frame = area->viewport()->size();
+    if (frame.width() > 100 && frame.height() > 100)
+        sub->resize(sub->sizeHint().expandedTo(frame * 4 / 5).boundedTo(frame));
     QObject::connect(ref, &QObject::destroyed, area, [&ref]() { ref = nullptr; });
     sub->show();
     area->setActiveSubWindow(sub);

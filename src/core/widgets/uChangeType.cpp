@@ -112,6 +112,6 @@ void TFrmChangeType::Btn_okClick() {
         MsgError(e.message());
         return;
     }
-    MsgBox(tr("批量修改成功"), Msg::Ok | Msg::IconInformation, tr("成功"));
+    MsgInfo(tr("批量修改成功"));
     accept();
 }

@@ -25,7 +25,7 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent) {
 
 TFrmFieldShow::TFrmFieldShow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmFieldShow"));
-    setWindowTitle(QStringLiteral("FrmFieldShow"));
+    setWindowTitle(tr("设置列显示"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     auto* lblHidden = new QLabel(tr("未选择的字段"), this);

@@ -42,7 +42,7 @@ TFrmOther::TFrmOther(const QString& caption, const QString& listName, DataSet* q
     m_del = toolButton(this, "TB_Del", tr("删除"));
     m_save = toolButton(this, "TB_Save", tr("保存"));
     m_cancel = toolButton(this, "TB_Cancel", tr("取消"));
-    QToolButton* exit = toolButton(this, "TB_Exit", tr("关闭&Q"));
+    QToolButton* exit = toolButton(this, "TB_Exit", tr("关闭(&Q)"));
     for (QToolButton* b : {m_add, m_edit, m_del, m_save, m_cancel, exit})
         bar->addWidget(b);
     bar->addStretch();

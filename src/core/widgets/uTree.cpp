@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/DbError.h"
 #include "core/MsgBox.h"
+#include "core/widgets/Commands.h"
 #include "core/widgets/TypeTree.h"
 
 #include <QComboBox>
@@ -63,6 +64,7 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& text) 
 TFrmTree::TFrmTree(const QString& tree, const QString& rootCaption, const QString& caller, QWidget* opener)
     : QDialog(opener), m_tree(tree), m_rootCaption(rootCaption), m_caller(caller), m_opener(opener) {
     setObjectName(QStringLiteral("FrmTree"));
+    m_maintains = Commands::allowed(TreeAction(m_tree));
     buildControls();
     // On show: empty boxes, the caption, the tree drawn afresh.
     setWindowTitle(m_rootCaption);
@@ -78,17 +80,21 @@ void TFrmTree::buildControls() {
     resize(420, 480);
     auto* bar = new QHBoxLayout;
     bar->setSpacing(2);
-    m_add = toolButton(this, "TB_Add", tr("新增&A"));
-    m_edit = toolButton(this, "TB_Edit", tr("编辑&E"));
-    m_del = toolButton(this, "TB_Del", tr("删除&D"));
-    m_save = toolButton(this, "TB_Save", tr("保存&S"));
-    m_cancel = toolButton(this, "TB_Cancel", tr("取消&C"));
-    QToolButton* select = toolButton(this, "TB_Select", tr("选择&C"));
-    QToolButton* refresh = toolButton(this, "TB_Refresh", tr("刷新&R"));
-    QToolButton* exit = toolButton(this, "TB_Exit", tr("退出&Q"));
+    m_add = toolButton(this, "TB_Add", tr("新增(&A)"));
+    m_edit = toolButton(this, "TB_Edit", tr("编辑(&E)"));
+    m_del = toolButton(this, "TB_Del", tr("删除(&D)"));
+    m_save = toolButton(this, "TB_Save", tr("保存(&S)"));
+    m_cancel = toolButton(this, "TB_Cancel", tr("取消(&C)"));
+    m_select = toolButton(this, "TB_Select", tr("选择(&X)"));
+    QToolButton* select = m_select;
+    QToolButton* refresh = toolButton(this, "TB_Refresh", tr("刷新(&R)"));
+    QToolButton* exit = toolButton(this, "TB_Exit", tr("退出(&Q)"));
     for (QToolButton* b : {m_add, m_edit, m_del, m_save, m_cancel, select, refresh, exit})
         bar->addWidget(b);
     bar->addStretch();
+    for (QToolButton* b : {m_add, m_edit, m_del, m_save, m_cancel})
+        b->setVisible(m_maintains);
+    select->setVisible(!m_caller.isEmpty());
 
     m_view = new QTreeWidget(this);
     m_view->setObjectName(QStringLiteral("TreeView1"));
@@ -134,8 +140,10 @@ void TFrmTree::buildControls() {
             [this](QTreeWidgetItem* item) { TreeView1Change(item); });
     connect(m_view, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { TreeView1DblClick(item); });
-    connect(m_view, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { m_menu->popup(m_view->viewport()->mapToGlobal(pos)); });
+    connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (m_maintains)
+            m_menu->popup(m_view->viewport()->mapToGlobal(pos));
+    });
 }
 
 bool TFrmTree::Pick(QWidget* opener, const QString& tree, const QString& rootCaption, const QString& caller,
@@ -147,6 +155,18 @@ bool TFrmTree::Pick(QWidget* opener, const QString& tree, const QString& rootCap
     if (picked && name)
         *name = dlg.pickedName();
     return picked;
+}
+
+QString TFrmTree::TreeAction(const QString& tree) {
+    static const char* const actions[][2] = {{"Medicine", "MedicineType"},
+                                             {"Custom", "CustType"},
+                                             {"Supply", "SupplyType"},
+                                             {"Employee", "EmployeeType"},
+                                             {"Zone", "Zone"}};
+    for (const auto& a : actions)
+        if (tree.compare(QLatin1String(a[0]), Qt::CaseInsensitive) == 0)
+            return QLatin1String(a[1]);
+    return QString();
 }
 
 QStringList TFrmTree::PickBoxes(const QString& caller, const QString& tree) {
@@ -174,11 +194,11 @@ QTreeWidgetItem* TFrmTree::selectedItem() const {
 void TFrmTree::setState(State s) {
     m_state = s;
     const bool browsing = s == State::Browse;
-    m_add->setEnabled(browsing);
-    m_edit->setEnabled(browsing);
-    m_del->setEnabled(browsing);
-    m_addSibling->setEnabled(browsing);
-    m_addChild->setEnabled(browsing);
+    m_add->setEnabled(browsing && m_maintains);
+    m_edit->setEnabled(browsing && m_maintains);
+    m_del->setEnabled(browsing && m_maintains);
+    m_addSibling->setEnabled(browsing && m_maintains);
+    m_addChild->setEnabled(browsing && m_maintains);
     m_save->setEnabled(!browsing);
     m_cancel->setEnabled(!browsing);
     m_code->setEnabled(s == State::AddChild || s == State::AddSibling);
@@ -203,7 +223,7 @@ void TFrmTree::TreeView1DblClick(QTreeWidgetItem* item) {
 }
 
 void TFrmTree::startAdding(bool child) {
-    if (m_state != State::Browse)
+    if (m_state != State::Browse || !m_maintains)
         return;
     try {
         const CategoryTree tree = categoryTree();
@@ -226,7 +246,7 @@ void TFrmTree::startAdding(bool child) {
 }
 
 void TFrmTree::TB_EditClick() {
-    if (m_state != State::Browse)
+    if (m_state != State::Browse || !m_maintains)
         return;
     fillBoxes(selectedItem());
     setState(State::Edit);
@@ -234,7 +254,7 @@ void TFrmTree::TB_EditClick() {
 }
 
 void TFrmTree::TB_DelClick() {
-    if (m_state != State::Browse)
+    if (m_state != State::Browse || !m_maintains)
         return;
     QTreeWidgetItem* item = m_view->currentItem();
     if (!item || IsTypeTreeRoot(item))
@@ -246,9 +266,18 @@ void TFrmTree::TB_DelClick() {
             MsgInfo(tr("不能删除有子目录的目录，请先删除子目录！"));
             return;
         }
-        if (MsgBox(tr("你真的要删除所选择的目录吗？"), Msg::OkCancel | Msg::IconQuestion) != Msg::IdOk)
+        // Records filed under it would be left under a code that the next new category takes.
+        if (tree.recordCount(code) > 0) {
+            MsgInfo(tr("该分类下还有记录，不能删除"));
             return;
-        tree.remove(code);
+        }
+        if (MsgBox(tr("你真的要删除所选择的目录吗？"), Msg::OkCancel | Msg::IconQuestion, tr("提示")) !=
+            Msg::IdOk)
+            return;
+        if (!tree.remove(code)) {
+            MsgInfo(tr("该分类下还有记录，不能删除"));
+            return;
+        }
         QTreeWidgetItem* parent = item->parent();
         delete item;
         m_view->setCurrentItem(parent);
@@ -294,7 +323,7 @@ bool TFrmTree::saveEdit() {
     CategoryTree tree = categoryTree();
     const QString code = m_code->text().trimmed();
     if (code.isEmpty()) {
-        MsgBox(tr("请点击取消按钮再重新选择一个节点进行编辑!"), Msg::Ok | Msg::IconQuestion);
+        MsgInfo(tr("请点击取消按钮再重新选择一个节点进行编辑!"));
         return false;
     }
     const QString name = m_name->text().trimmed();
@@ -305,8 +334,7 @@ bool TFrmTree::saveEdit() {
         return false;
     }
     if (!tree.rename(code, name)) {
-        MsgBox(tr("您选择的节点不存在,请点击取消按钮再重新选择一个节点进行编辑!"),
-               Msg::Ok | Msg::IconQuestion);
+        MsgInfo(tr("您选择的节点不存在,请点击取消按钮再重新选择一个节点进行编辑!"));
         return false;
     }
     RenameTypeTreeItem(FindTypeTreeItem(m_view, code), name);

@@ -16,7 +16,9 @@ class QTreeWidgetItem;
 // child or a sibling of the selected node, with a proposed code) and editing (the name only)
 // enter through the tool bar or the tree's pop-up menu. A pick (double-click or 选择) copies the
 // node's name and code into the opener's boxes named by the caller id and closes the window;
-// without a caller id the window only maintains the tree.
+// without a caller id the window only maintains the tree. Adding, editing and deleting are
+// offered only to an operator who holds the tree's own command (TreeAction); picking only when
+// there is a caller to pick for.
 class TFrmTree : public QDialog {
     Q_OBJECT
 public:
@@ -37,6 +39,11 @@ public:
     // box is empty for callers that keep the name only (areas, the stock-care filter), the list
     // is empty for an unknown caller.
     static QStringList PickBoxes(const QString& caller, const QString& tree);
+    // The command that maintains a tree ("MedicineType", "CustType", "SupplyType",
+    // "EmployeeType", "Zone"); empty for an unknown tree.
+    static QString TreeAction(const QString& tree);
+    // Whether this window offers adding, editing and deleting nodes.
+    bool maintains() const { return m_maintains; }
 
     QString tree() const { return m_tree; }
     QString caller() const { return m_caller; }
@@ -67,6 +74,7 @@ private:
     QString m_rootCaption;
     QString m_caller;
     QWidget* m_opener = nullptr;
+    bool m_maintains = true;
     State m_state = State::Browse;
     QString m_pickedCode;
     QString m_pickedName;
@@ -78,6 +86,7 @@ private:
     QToolButton* m_del = nullptr;
     QToolButton* m_save = nullptr;
     QToolButton* m_cancel = nullptr;
+    QToolButton* m_select = nullptr;
     QMenu* m_menu = nullptr;
     QAction* m_addSibling = nullptr;
     QAction* m_addChild = nullptr;

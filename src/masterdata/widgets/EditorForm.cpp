@@ -7,11 +7,45 @@
 #include "masterdata/widgets/NumberEdit.h"
 
 #include <QComboBox>
+#include <QCompleter>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+
+namespace {
+
+// A category box takes its value from the tree only: F4, Space, Alt+Down or a double-click open
+// the picker, as the button beside it does.
+class PickKeys : public QObject {
+public:
+    PickKeys(QObject* parent, std::function<void()> pick) : QObject(parent), m_pick(std::move(pick)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_pick();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool alt = key->modifiers() & Qt::AltModifier;
+            if (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Space && !alt) ||
+                (key->key() == Qt::Key_Down && alt)) {
+                m_pick();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_pick;
+};
+
+} // namespace
 
 EditorForm::EditorForm(QWidget* page, const QVector<EditorField>& fields, int columns,
                        std::function<void(const EditorField&)> pick)
@@ -27,6 +61,10 @@ EditorForm::EditorForm(QWidget* page, const QVector<EditorField>& fields, int co
             box->setInsertPolicy(QComboBox::NoInsert);
             box->addItems(f.choices);
             box->setCurrentIndex(-1);
+            // Typing filters the list: every entry that contains the text is offered.
+            box->completer()->setCompletionMode(QCompleter::PopupCompletion);
+            box->completer()->setFilterMode(Qt::MatchContains);
+            box->completer()->setCaseSensitivity(Qt::CaseInsensitive);
             control = placed = box;
             break;
         }
@@ -48,6 +86,14 @@ EditorForm::EditorForm(QWidget* page, const QVector<EditorField>& fields, int co
                 if (pick)
                     pick(field);
             });
+            if (f.kind == EditorField::Category) {
+                edit->setReadOnly(true);
+                edit->setToolTip(QObject::tr("按F4或空格键从分类中选择"));
+                edit->installEventFilter(new PickKeys(edit, [pick, field]() {
+                    if (pick)
+                        pick(field);
+                }));
+            }
             control = edit;
             placed = holder;
             break;
@@ -143,4 +189,12 @@ void EditorForm::focusControl(const QString& objectName) {
         if (auto* e = qobject_cast<QLineEdit*>(w))
             e->selectAll();
     }
+}
+
+void EditorForm::focusFirst() {
+    for (const EditorField& f : m_fields)
+        if (f.kind != EditorField::Hidden) {
+            focusControl(f.control);
+            return;
+        }
 }

@@ -40,6 +40,8 @@ public:
     void write(const RecordEditor& editor);
     // Focus on the control with that objectName.
     void focusControl(const QString& objectName);
+    // Focus on the first box of the form (the editor opens there).
+    void focusFirst();
 
 private:
     QWidget* m_page;

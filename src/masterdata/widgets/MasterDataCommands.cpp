@@ -53,7 +53,7 @@ void RegisterMasterDataCommands() {
                [] { openEditor<TFrmAddMedicine>(FrmData->QryMedicine, true); });
     setHandler(QStringLiteral("EditMedicine"),
                [] { openEditor<TFrmAddMedicine>(FrmData->QryMedicine, false); });
-    setHandler(QStringLiteral("DelMedicine"), [] { MasterRecords::DeleteCurrent(FrmData->QryMedicine); });
+    setHandler(QStringLiteral("DelMedicine"), [] { MasterRecords::DeleteMedicine(FrmData->QryMedicine); });
 
     setHandler(QStringLiteral("OpenSupply"), [] { openList(FrmSupply); });
     setHandler(QStringLiteral("AddSupply"), [] { openEditor<TFrmAddSupply>(FrmData->QrySupply, true); });

@@ -4,16 +4,20 @@
 #include "core/DbError.h"
 #include "core/MsgBox.h"
 #include "core/widgets/DataGrid.h"
+#include "core/widgets/Commands.h"
 #include "core/widgets/GridExport.h"
 #include "core/widgets/TypeTree.h"
 #include "core/widgets/uChangeType.h"
 #include "masterdata/widgets/CommandAction.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
@@ -27,9 +31,21 @@ MasterListWindow::MasterListWindow(const MasterListSetup& setup, QWidget* parent
     setWindowTitle(setup.caption);
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
+    // The count in the status bar follows adds and deletes, not only the loads.
+    m_listener = m_setup.list->addListener([this](DataSet::Change c, int) {
+        if (c == DataSet::Change::RowInserted || c == DataSet::Change::RowRemoved)
+            showCount();
+    });
 }
 
-MasterListWindow::~MasterListWindow() = default;
+MasterListWindow::~MasterListWindow() {
+    m_setup.list->removeListener(m_listener);
+}
+
+void MasterListWindow::showCount() {
+    const DataSet& list = *m_setup.list;
+    Commands::showStatus(2, tr("当前共有%1条记录").arg(list.isOpen() ? list.recordCount() : 0));
+}
 
 void MasterListWindow::buildControls() {
     auto* layout = new QVBoxLayout(this);
@@ -53,15 +69,30 @@ void MasterListWindow::buildControls() {
         connect(a, &QAction::triggered, this, slot);
         return addButton(objectName, a);
     };
-    addButton(QStringLiteral("TB_Add"), CommandAction(this, m_setup.addAction, tr("新增")));
-    addButton(QStringLiteral("TB_Edit"), CommandAction(this, m_setup.editAction, tr("编辑")));
-    addButton(QStringLiteral("TB_Del"), CommandAction(this, m_setup.deleteAction, tr("删除")));
+    // A command's button carries the list's own caption with its key and follows the command's
+    // enabled state (the operator's permissions).
+    auto addCommand = [this, &addButton](const QString& objectName, const QString& command,
+                                         const QString& caption, const QString& keys) {
+        QAction* target = CommandAction(this, command, caption);
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QStringLiteral("act") + objectName);
+        a->setToolTip(keys);
+        a->setEnabled(target->isEnabled());
+        connect(target, &QAction::enabledChanged, a, &QAction::setEnabled);
+        connect(a, &QAction::triggered, target, &QAction::trigger);
+        return addButton(objectName, a);
+    };
+    addCommand(QStringLiteral("TB_Add"), m_setup.addAction, tr("新增(&A)"), tr("新增 (Insert)"));
+    addCommand(QStringLiteral("TB_Edit"), m_setup.editAction, tr("编辑(&E)"), tr("编辑 (Enter, F3)"));
+    addCommand(QStringLiteral("TB_Del"), m_setup.deleteAction, tr("删除(&D)"), tr("删除 (Delete)"));
     m_toolBar->addSeparator();
-    addLocal(QStringLiteral("ToolButton1"), tr("Excel"), &MasterListWindow::ExportClick);
-    addLocal(QStringLiteral("ToolButton3"), tr("刷新"), &MasterListWindow::RefreshClick);
+    addLocal(QStringLiteral("ToolButton1"), tr("Excel(&X)"), &MasterListWindow::ExportClick);
+    addLocal(QStringLiteral("ToolButton3"), tr("刷新(&R)"), &MasterListWindow::RefreshClick)
+        ->defaultAction()
+        ->setToolTip(tr("刷新 (F5)"));
     if (!m_setup.printAction.isEmpty())
-        addButton(QStringLiteral("TB_Print"), CommandAction(this, m_setup.printAction, tr("打印")));
-    auto* exit = new QAction(tr("关闭&Q"), this);
+        addCommand(QStringLiteral("TB_Print"), m_setup.printAction, tr("打印(&P)"), tr("打印"));
+    auto* exit = new QAction(tr("关闭(&Q)"), this);
     exit->setObjectName(QStringLiteral("actTB_Exit"));
     connect(exit, &QAction::triggered, this, [this]() {
         // Inside the frame the sub-window closes; it frees this window with it.
@@ -152,8 +183,12 @@ void MasterListWindow::buildControls() {
     menu->insertSeparator(first);
     menu->addSeparator();
     if (m_setup.batchCategory) {
+        // Re-filing rows changes them: it needs the list's edit command.
         auto* change = new QAction(tr("批量修改分类"), menu);
         change->setObjectName(QStringLiteral("N3"));
+        QAction* edit = CommandAction(this, m_setup.editAction, tr("编辑"));
+        change->setEnabled(edit->isEnabled());
+        connect(edit, &QAction::enabledChanged, change, &QAction::setEnabled);
         connect(change, &QAction::triggered, this, &MasterListWindow::ChangeTypeClick);
         menu->addAction(change);
     }
@@ -161,6 +196,59 @@ void MasterListWindow::buildControls() {
     excel->setObjectName(QStringLiteral("Excel1"));
     connect(excel, &QAction::triggered, this, &MasterListWindow::ExportClick);
     menu->addAction(excel);
+    addKeys();
+}
+
+bool MasterListWindow::event(QEvent* event) {
+    // Ctrl+F goes to the search box, over the frame's own Ctrl+F, while the focus is in the list.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void MasterListWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F && event->modifiers() == Qt::ControlModifier) {
+        m_editKey->setFocus(Qt::ShortcutFocusReason);
+        m_editKey->selectAll();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MasterListWindow::addKeys() {
+    // Keys of the list while the focus is anywhere in it (the Delete key only in the grid: in the
+    // search box it deletes a character).
+    auto on = [this](QWidget* scope, const QString& keys, auto work) {
+        auto* s = new QShortcut(QKeySequence(keys, QKeySequence::PortableText), scope);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, work);
+    };
+    auto run = [this](const QString& command) {
+        return [this, command] {
+            if (!command.isEmpty())
+                RunCommand(this, command);
+        };
+    };
+    for (const char* keys : {"Ins", "Alt+A"})
+        on(this, QLatin1String(keys), run(m_setup.addAction));
+    for (const char* keys : {"F3", "Alt+E"})
+        on(this, QLatin1String(keys), run(m_setup.editAction));
+    on(m_grid, QStringLiteral("Del"), run(m_setup.deleteAction));
+    on(this, QStringLiteral("Alt+D"), run(m_setup.deleteAction));
+    for (const char* keys : {"F5", "Alt+R"})
+        on(this, QLatin1String(keys), [this] { RefreshClick(); });
+    on(this, QStringLiteral("Alt+X"), [this] { ExportClick(); });
+    on(this, QStringLiteral("Alt+P"), run(m_setup.printAction));
+    on(this, QStringLiteral("Alt+Q"), [this] {
+        if (QAction* exit = findChild<QAction*>(QStringLiteral("actTB_Exit")))
+            exit->trigger();
+    });
 }
 
 void MasterListWindow::showEvent(QShowEvent* event) {
@@ -239,6 +327,8 @@ void MasterListWindow::ExportClick() {
 }
 
 void MasterListWindow::ChangeTypeClick() {
+    if (!Commands::allowed(m_setup.editAction))
+        return;
     TFrmChangeType dlg(m_setup.table->setName, m_setup.list, this);
     dlg.exec();
 }

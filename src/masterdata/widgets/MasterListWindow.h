@@ -8,6 +8,7 @@
 
 class DataGrid;
 class DataSet;
+class QKeyEvent;
 class QLineEdit;
 class QMenu;
 class QToolBar;
@@ -32,7 +33,9 @@ struct MasterListSetup {
 };
 
 // The master list window: category tree, search box searching on every keystroke, grid with
-// sort markers and pop-up menu, and the buttons of its commands. The medicine, supplier,
+// sort markers and pop-up menu, and the buttons of its commands. Keys: Insert / Alt+A adds,
+// Enter / F3 / Alt+E edits, Delete (in the grid) / Alt+D deletes, F5 / Alt+R reloads, Ctrl+F goes
+// to the search box, Alt+X exports, Alt+P prints, Alt+Q closes. The medicine, supplier,
 // customer, employee and member lists are this window with their own setup.
 class MasterListWindow : public QWidget, public GridHost {
     Q_OBJECT
@@ -59,17 +62,22 @@ public:
     void ChangeTypeClick();  // 批量修改分类
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
+    void addKeys();
     void layOutGrid();
     void runSearch();
     void fillTree();
+    void showCount();
 
     MasterListSetup m_setup;
     MasterSearch m_search;
     bool m_shown = false;
+    int m_listener = -1;
     QToolBar* m_toolBar = nullptr;
     QLineEdit* m_editKey = nullptr;
     QTreeWidget* m_tree = nullptr;

@@ -73,6 +73,7 @@ void PartnerEditorDialog::FormShow() {
         MsgError(e.message());
     }
     m_form->write(m_editor);
+    m_form->focusFirst();
 }
 
 void PartnerEditorDialog::BtnOkClick() {
@@ -90,7 +91,9 @@ void PartnerEditorDialog::BtnOkClick() {
     // The lookup choices are read again (a department may have been added meanwhile); the box
     // keeps the department just saved.
     m_form->fillChoices(true);
-    if (!saved)
+    if (saved)
+        MsgInfo(tr("保存成功！"));
+    else
         m_form->focusControl(m_editor.focusControl());
 }
 

@@ -63,6 +63,18 @@ struct BandInstance {
     QVector<MemoResult> memos; // per object
 };
 
+// A band taller than the room left on an empty page is cut at the room: its boxes end there
+// (the painter clips their text), so nothing is printed over the page footer.
+void clipToRoom(const CompiledBand& band, BandInstance& instance, double room) {
+    instance.height = qMax(0.0, room);
+    for (int i = 0; i < band.objects.size() && i < instance.memos.size(); ++i) {
+        MemoResult& memo = instance.memos[i];
+        const double top = band.objects.at(i).object->geometry().top();
+        if (memo.height > 0 && top + memo.height > instance.height)
+            memo.height = qMax(0.0, instance.height - top);
+    }
+}
+
 } // namespace
 
 class ReportBuilder::Private {
@@ -442,6 +454,8 @@ PreparedReport ReportBuilder::build() {
                     finishPage();
                     startPage(false);
                 }
+                if (y + instance.height > limit + kEpsilon)
+                    clipToRoom(master, instance, limit - y);
                 d->addRow(master.band, r, false, true);
                 place(master, instance);
             }
@@ -453,6 +467,8 @@ PreparedReport ReportBuilder::build() {
                 startPage(false);
                 instance = d->measureBand(summary);
             }
+            if (y + instance.height > limit + kEpsilon)
+                clipToRoom(summary, instance, limit - y);
             place(summary, instance);
         }
         finishPage();

@@ -120,7 +120,11 @@ void ReportPainter::paintText(const PreparedItem& item, const QRectF& box) {
             line.setLineWidth(widest);
         }
     }
+    // Text taller than its box (a row cut at the page's end) stays inside the box.
+    m_painter->save();
+    m_painter->setClipRect(box, Qt::IntersectClip);
     layout.draw(m_painter, QPointF(left, top));
+    m_painter->restore();
 }
 
 void ReportPainter::paintFrame(const PreparedItem& item, const QRectF& box) {
