@@ -348,7 +348,9 @@ void TestAdminCli::foreignDatabaseLeftAlone() {
         const Run r = admin(arguments);
         ADMIN_STATUS(r, 4);
         QCOMPARE(bytesOf(dbFile(home)), before);
-        QCOMPARE(QFileInfo(dbFile(home) + QStringLiteral("-wal")).size(), 0); // nothing logged either
+        // Nothing is created beside it either.
+        QVERIFY(!QFile::exists(dbFile(home) + QStringLiteral("-wal")));
+        QVERIFY(!QFile::exists(dbFile(home) + QStringLiteral("-shm")));
         QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("out.pdf"))));
     }
 }

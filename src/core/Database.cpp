@@ -29,7 +29,8 @@ QString errorText(const QSqlError& e) {
 
 } // namespace
 
-Database::Database() : m_name(QStringLiteral("pelmora-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+Database::Database()
+    : m_name(QStringLiteral("pelmora-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 Database::~Database() {
     close();
@@ -61,32 +62,39 @@ void Database::checkOwnFile(const QString& path) {
         throw DbError(QObject::tr("不是本系统的数据库：文件为空（%1）").arg(path));
     if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
         throw DbError(QObject::tr("不是本系统的数据库：%1").arg(path));
-    // The application id and version as the database sees them (a write-ahead log may hold
-    // newer values than the file's header).
-    const QString name = m_name + QStringLiteral("-check");
-    int appId = 0, version = 0;
+    // Without a write-ahead log beside it the header holds the application id and the version
+    // (big-endian at offsets 68 and 60), and nothing at all is created beside a foreign file.
+    // With one, the log may hold newer values: they are read through a read-only connection.
+    auto be32 = [&header](int at) {
+        return int((quint32(quint8(header[at])) << 24) | (quint32(quint8(header[at + 1])) << 16) |
+                   (quint32(quint8(header[at + 2])) << 8) | quint32(quint8(header[at + 3])));
+    };
+    int appId = be32(68), version = be32(60);
     QString problem;
-    {
-        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        check.setDatabaseName(path);
-        check.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=8000"));
-        if (!check.open()) {
-            problem = errorText(check.lastError());
-        } else {
-            QSqlQuery q(check);
-            if (q.exec(QStringLiteral("PRAGMA application_id")) && q.next())
-                appId = q.value(0).toInt();
-            else
-                problem = errorText(q.lastError());
-            if (problem.isEmpty() && q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
-                version = q.value(0).toInt();
-            else if (problem.isEmpty())
-                problem = errorText(q.lastError());
-            q.finish();
+    const QString name = m_name + QStringLiteral("-check");
+    if (QFileInfo::exists(path + QStringLiteral("-wal"))) {
+        {
+            QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            check.setDatabaseName(path);
+            check.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=8000"));
+            if (!check.open()) {
+                problem = errorText(check.lastError());
+            } else {
+                QSqlQuery q(check);
+                if (q.exec(QStringLiteral("PRAGMA application_id")) && q.next())
+                    appId = q.value(0).toInt();
+                else
+                    problem = errorText(q.lastError());
+                if (problem.isEmpty() && q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
+                    version = q.value(0).toInt();
+                else if (problem.isEmpty())
+                    problem = errorText(q.lastError());
+                q.finish();
+            }
+            check.close();
         }
-        check.close();
+        QSqlDatabase::removeDatabase(name);
     }
-    QSqlDatabase::removeDatabase(name);
     if (!problem.isEmpty())
         throw DbError(QObject::tr("无法打开数据库：%1").arg(problem));
     if (appId != Schema::ApplicationId)
@@ -190,7 +198,9 @@ void Database::close() {
     m_path.clear();
 }
 
-bool Database::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
+bool Database::isOpen() const {
+    return m_db.isValid() && m_db.isOpen();
+}
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values) {
     if (!isOpen())
@@ -274,7 +284,9 @@ void Database::runScript(const QString& script) {
         run(statement);
 }
 
-qint64 Database::lastInsertId() { return sqlite3_last_insert_rowid(nativeHandle()); }
+qint64 Database::lastInsertId() {
+    return sqlite3_last_insert_rowid(nativeHandle());
+}
 
 QStringList Database::columns(const QString& table) {
     const QString key = table.toLower();
@@ -298,7 +310,9 @@ bool Database::hasColumn(const QString& table, const QString& column) {
     return false;
 }
 
-bool Database::hasTable(const QString& table) { return !columns(table).isEmpty(); }
+bool Database::hasTable(const QString& table) {
+    return !columns(table).isEmpty();
+}
 
 void Database::copyTo(const QString& destination) {
     if (QFileInfo::exists(destination))
