@@ -124,8 +124,15 @@ void TestReportWindows::designerEditsTheCallersReport() {
     auto* top = designer.findChild<QDoubleSpinBox*>("Edit_Top");
     QVERIFY(left && top);
 
+    // The memo the program fills at print time is named, above the page and when selected.
+    auto* note = designer.findChild<QLabel*>("lbl_ProgramFilled");
+    QVERIFY(note && !note->isVisible());
+    designer.setProgramFilled({{"MemoTitle", "公司名称"}, {"NoSuchMemo", "x"}});
+    QVERIFY(note->isVisible() && note->text().contains("MemoTitle") && !note->text().contains("NoSuchMemo"));
+
     // Through the designer's API.
     QVERIFY(designer.selectObject("MemoTitle"));
+    QVERIFY(designer.findChild<QLabel*>("lbl_Status")->text().contains("公司名称"));
     const QRectF before = report.findObject("MemoTitle")->geometry();
     designer.moveSelected(5, 1.5);
     QCOMPARE(report.findObject("MemoTitle")->geometry(), before.translated(5, 1.5));

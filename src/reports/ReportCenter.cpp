@@ -105,6 +105,13 @@ QString ReportCenter::companyName() const {
     return c.isOpen() && !c.isEmpty() ? c.value(0, c.fieldIndex(QStringLiteral("Company"))).toString() : QString();
 }
 
+QHash<QString, QString> ReportCenter::programFilledMemos(const QString& reportName) {
+    const QString company = QObject::tr("公司信息中的公司名称");
+    if (reportName.startsWith(QLatin1String("FrxBill"), Qt::CaseInsensitive))
+        return {{QStringLiteral("MTitle"), company}, {QStringLiteral("mbig"), QObject::tr("合计金额大写")}};
+    return {{QStringLiteral("MemoTitle"), company}};
+}
+
 Report* ReportCenter::prepareList(const QString& name) {
     Report* r = report(name);
     if (!r)

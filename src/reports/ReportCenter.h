@@ -3,6 +3,7 @@
 #include "core/Currency.h"
 #include "reports/engine/Report.h"
 
+#include <QHash>
 #include <QString>
 
 class TFrmData;
@@ -31,6 +32,9 @@ public:
     Report* prepareBill(double amountDue) { return prepareBill(Currency::fromDouble(amountDue)); }
 
     QString companyName() const;
+    // The memos of a report whose text prepareList / prepareBill write (object name -> what),
+    // for the designer to name.
+    static QHash<QString, QString> programFilledMemos(const QString& reportName);
 
 private:
     ReportCenter();

@@ -112,7 +112,7 @@ void RegisterReportCommands() {
             const QString file = BuiltInLayouts::templateFileName(name);
             const QString path =
                 file.isEmpty() || !FrmData ? QString() : QDir(FrmData->reportsPath()).filePath(file);
-            TFrmDesigner::design(r, path, Commands::mainWindow());
+            TFrmDesigner::design(r, path, Commands::mainWindow(), ReportCenter::programFilledMemos(name));
         });
     }
 }

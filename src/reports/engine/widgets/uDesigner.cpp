@@ -102,6 +102,13 @@ TFrmDesigner::TFrmDesigner(Report* report, const QString& templatePath, QWidget*
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(toolBar);
+    m_programNote = new QLabel(this);
+    m_programNote->setObjectName(QStringLiteral("lbl_ProgramFilled"));
+    m_programNote->setWordWrap(true);
+    m_programNote->setContentsMargins(6, 2, 6, 2);
+    m_programNote->setStyleSheet(QStringLiteral("color: #7a4b00; background: #fff4d6;"));
+    m_programNote->hide();
+    layout->addWidget(m_programNote);
     layout->addWidget(splitter, 1);
     auto* statusRow = new QHBoxLayout;
     statusRow->setContentsMargins(6, 2, 6, 2);
@@ -145,8 +152,10 @@ TFrmDesigner::TFrmDesigner(Report* report, const QString& templatePath, QWidget*
 
 TFrmDesigner::~TFrmDesigner() = default;
 
-int TFrmDesigner::design(Report* report, const QString& templatePath, QWidget* parent) {
+int TFrmDesigner::design(Report* report, const QString& templatePath, QWidget* parent,
+                         const QHash<QString, QString>& programFilled) {
     TFrmDesigner designer(report, templatePath, parent);
+    designer.setProgramFilled(programFilled);
     return designer.exec();
 }
 
@@ -189,6 +198,31 @@ void TFrmDesigner::setStatus(const QString& text) {
 void TFrmDesigner::selectionChanged() {
     m_panel->showSelection(m_canvas->page(), m_canvas->selectedBand(), m_canvas->selectedObject());
     updateActions();
+    if (ReportObject* object = m_canvas->selectedObject()) {
+        const QString what = m_programFilled.value(object->name());
+        if (!what.isEmpty())
+            setStatus(tr("%1 由程序在打印时填写：%2，这里输入的文字不会打印。").arg(object->name(), what));
+        else if (m_status->text().contains(tr("由程序在打印时填写")))
+            setStatus(QString());
+    }
+}
+
+void TFrmDesigner::setProgramFilled(const QHash<QString, QString>& memos) {
+    m_programFilled = memos;
+    const QString note = programFilledNote();
+    m_programNote->setText(note);
+    m_programNote->setVisible(!note.isEmpty());
+}
+
+QString TFrmDesigner::programFilledNote() const {
+    QStringList names = m_programFilled.keys();
+    names.sort();
+    QStringList parts;
+    for (const QString& name : names)
+        if (m_report->findObject(name))
+            parts << tr("%1（%2）").arg(name, m_programFilled.value(name));
+    return parts.isEmpty() ? QString()
+                           : tr("打印时由程序填写，在此修改其文字无效：") + parts.join(QStringLiteral("、"));
 }
 
 void TFrmDesigner::markModified() {

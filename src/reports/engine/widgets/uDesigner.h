@@ -3,6 +3,7 @@
 #include "reports/engine/ReportBandType.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QRectF>
 #include <QString>
 
@@ -28,7 +29,14 @@ public:
     explicit TFrmDesigner(Report* report, const QString& templatePath = QString(), QWidget* parent = nullptr);
     ~TFrmDesigner() override;
 
-    static int design(Report* report, const QString& templatePath = QString(), QWidget* parent = nullptr);
+    static int design(Report* report, const QString& templatePath = QString(), QWidget* parent = nullptr,
+                      const QHash<QString, QString>& programFilled = {});
+
+    // Memos whose text the program writes at print time (object name -> what it writes): the
+    // designer names them above the page and when one is selected, so a change to their text is
+    // not expected to print.
+    void setProgramFilled(const QHash<QString, QString>& memos);
+    QString programFilledNote() const;
 
     Report* report() const { return m_report; }
     ReportDesignCanvas* canvas() const { return m_canvas; }
@@ -77,6 +85,8 @@ private:
     bool m_modified = false;
     ReportDesignCanvas* m_canvas;
     ReportPropertyPanel* m_panel;
+    QHash<QString, QString> m_programFilled;
+    QLabel* m_programNote = nullptr;
     QScrollArea* m_scroll;
     QComboBox* m_pageCombo;
     QLabel* m_status;
