@@ -269,10 +269,8 @@ void TestRecordQueries::dayBookTotalsPerDay() {
     addReceipt(db, "2026-03-04", 0.2);
     addPayment(db, "2026-03-04 23:30:00", 300);
     addPayment(db, "2026-03-06 00:00:00", 50); // after the range
-    DataSet ds(&db);
     const RecordQuery::Search s{QDate(2026, 3, 1), QDate(2026, 3, 5), {}};
-    RecordQuery::run(ds, Kind::RunningAccount, s);
-    const RecordQuery::DayBook book = RecordQuery::dayBook(ds, s.from, s.to);
+    const RecordQuery::DayBook book = RecordQuery::dayBook(db, s);
     QCOMPARE(book.days.size(), 5);
     QCOMPARE(book.days[0].in, Currency());
     QCOMPARE(book.days[1].in, Currency::fromDouble(120.6));
@@ -282,13 +280,25 @@ void TestRecordQueries::dayBookTotalsPerDay() {
     QCOMPARE(book.out, Currency::fromDouble(300));
     QCOMPARE(book.net(), Currency::fromDouble(-179.2));
 
+    // The list holds the rows of the day-book view for the range, in order of time, and the
+    // chart's totals are the list's.
+    DataSet list(&db), view(&db);
+    RecordQuery::run(list, Kind::RunningAccount, s);
+    view.open(QStringLiteral(
+        "select * from vRunningAccount where adddate >= '2026-03-01' and adddate < '2026-03-06'"
+        " order by adddate"));
+    QCOMPARE(list.fieldNames(), view.fieldNames());
+    for (const QString& field : view.fieldNames())
+        QCOMPARE(FieldTexts(list, field), FieldTexts(view, field));
+    QCOMPARE(total(list, "inmoney"), book.in);
+    QCOMPARE(total(list, "outmoney"), book.out);
+
     DayBookChart chart;
     chart.setDayBook(book);
     QCOMPARE(chart.barCount(), 5);
     QVERIFY2(chart.summaryText().contains(QStringLiteral("-179.20")), qPrintable(chart.summaryText()));
     // A long range is drawn by month.
-    RecordQuery::run(ds, Kind::RunningAccount, {QDate(2026, 1, 1), QDate(2026, 6, 30), {}});
-    chart.setDayBook(RecordQuery::dayBook(ds, QDate(2026, 1, 1), QDate(2026, 6, 30)));
+    chart.setDayBook(RecordQuery::dayBook(db, {QDate(2026, 1, 1), QDate(2026, 6, 30), {}}));
     QVERIFY(chart.monthly());
     QCOMPARE(chart.barCount(), 6);
 }

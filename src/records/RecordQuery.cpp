@@ -145,8 +145,17 @@ Statement statement(Kind kind, const Search& search) {
         break;
     }
     case Kind::RunningAccount:
+        // The rows of vRunningAccount, written out per table so that each table's date index
+        // gives its rows in order and the three are merged, instead of sorting the range.
         st.sql = QStringLiteral(
-            "select * from vRunningAccount where adddate >= ? and adddate < ? order by adddate");
+            "select adddate, '销售收款' as kind, cashcode as billcode, totalmoney as inmoney, 0 as outmoney,"
+            " maker from tCash where adddate >= ? and adddate < ?"
+            " union all select adddate, '客户回款', billcode, money, 0, maker from tSK"
+            " where adddate >= ? and adddate < ?"
+            " union all select adddate, '供应商付款', billcode, 0, money, maker from tFK"
+            " where adddate >= ? and adddate < ?"
+            " order by adddate");
+        st.values = st.values + st.values + st.values; // the range for each table
         break;
     }
     return st;
@@ -209,29 +218,37 @@ void run(DataSet& ds, Kind kind, const Search& search) {
     ds.setUpdateTable(QString());
 }
 
-DayBook dayBook(const DataSet& rows, const QDate& from, const QDate& to) {
+DayBook dayBook(Database& db, const Search& search) {
     DayBook book;
+    const QDate from = search.from, to = search.to;
     if (!from.isValid() || !to.isValid() || to < from)
         return book;
     const qint64 span = from.daysTo(to) + 1;
     book.days.reserve(int(span));
     for (qint64 i = 0; i < span; ++i)
         book.days.push_back({from.addDays(i), {}, {}});
-    const int date = rows.fieldIndex(QStringLiteral("adddate"));
-    const int in = rows.fieldIndex(QStringLiteral("inmoney"));
-    const int out = rows.fieldIndex(QStringLiteral("outmoney"));
-    if (!rows.isOpen() || date < 0 || in < 0 || out < 0)
-        return book;
-    for (int r = 0; r < rows.recordCount(); ++r) {
-        const QDate day = QDate::fromString(rows.text(r, date).left(10), Qt::ISODate);
-        const Currency i = Currency::fromVariant(rows.value(r, in));
-        const Currency o = Currency::fromVariant(rows.value(r, out));
-        book.in += i;
-        book.out += o;
+    // The same rows as the day book's list, summed per day by the database: money is stored as
+    // whole ten-thousandths, so the sums are exact.
+    const QVariantList range = rangeValues(search);
+    QSqlQuery q = db.exec(
+        QStringLiteral(
+            "select d, sum(i), sum(o) from ("
+            "select substr(adddate, 1, 10) as d, totalmoney as i, 0 as o from tCash"
+            " where adddate >= ? and adddate < ?"
+            " union all select substr(adddate, 1, 10), money, 0 from tSK where adddate >= ? and adddate < ?"
+            " union all select substr(adddate, 1, 10), 0, money from tFK where adddate >= ? and adddate < ?"
+            ") group by d"),
+        range + range + range);
+    while (q.next()) {
+        const Currency in = Currency::fromRaw(q.value(1).toLongLong());
+        const Currency out = Currency::fromRaw(q.value(2).toLongLong());
+        book.in += in;
+        book.out += out;
+        const QDate day = QDate::fromString(q.value(0).toString(), Qt::ISODate);
         const qint64 at = day.isValid() ? from.daysTo(day) : -1;
         if (at >= 0 && at < span) {
-            book.days[int(at)].in += i;
-            book.days[int(at)].out += o;
+            book.days[int(at)].in += in;
+            book.days[int(at)].out += out;
         }
     }
     return book;

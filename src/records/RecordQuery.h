@@ -91,7 +91,7 @@ struct DayBook {
     Currency out;
     Currency net() const { return in - out; }
 };
-// From the rows of an opened day-book search (fields adddate, inmoney, outmoney).
-DayBook dayBook(const DataSet& rows, const QDate& from, const QDate& to);
+// The totals of the rows the day-book search lists (throws DbError).
+DayBook dayBook(Database& db, const Search& search);
 
 } // namespace RecordQuery

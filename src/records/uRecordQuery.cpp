@@ -73,7 +73,7 @@ TFrmRecordQuery::TFrmRecordQuery(RecordQuery::Kind kind, QWidget* parent) : QWid
     auto* quick = new QToolButton(this);
     quick->setObjectName(QStringLiteral("sbDate"));
     quick->setText(QStringLiteral("…"));
-    quick->setToolTip(tr("今天、本周、本月、上月……"));
+    quick->setToolTip(tr("今天、本月、上月……"));
     top->addWidget(dateLabel);
     top->addWidget(m_from);
     top->addWidget(new QLabel(QStringLiteral("~"), this));
@@ -176,7 +176,7 @@ void TFrmRecordQuery::SearchExecute() {
         RecordQuery::run(m_qryCount, m_kind, s);
         LoadGridColumns(m_grid, m_qryCount, description().columnSet);
         if (m_chart)
-            m_chart->setDayBook(RecordQuery::dayBook(m_qryCount, s.from, s.to));
+            m_chart->setDayBook(RecordQuery::dayBook(FrmData->db(), s));
     } catch (const DbError& e) {
         // Nothing half-shown: the grid and the chart are emptied with the message.
         m_qryCount.close();
