@@ -299,8 +299,8 @@ QStringList codesByPopularity(quint32 seed) {
 
 QString cachePath(const Options& options) {
     // A shop made by another schema version is not reused; the letter after the version counts
-    // changes within a version (c: the stock-on-hand lines carry medicine and expiry).
-    QString name = QStringLiteral("shop-%1-v%2c").arg(options.scale).arg(Schema::CurrentVersion);
+    // changes within a version (d: the stock-on-hand lines carry medicine and expiry, no stored search texts).
+    QString name = QStringLiteral("shop-%1-v%2d").arg(options.scale).arg(Schema::CurrentVersion);
     if (options.seed != Options().seed)
         name += QStringLiteral("-s%1").arg(options.seed);
     return QStringLiteral("/tmp/pelmora-bench/%1.db").arg(name);

@@ -72,7 +72,7 @@ void TestMasterSearch::listSearch_data() {
                                    << "" << QStringList{"YP0001"};
     QTest::newRow("two characters") << "西林"
                                     << "" << QStringList{"YP0001"};
-    QTest::newRow("index: three characters") << "莫西林"
+    QTest::newRow("three characters") << "莫西林"
                                              << "" << QStringList{"YP0001"};
     QTest::newRow("row with nulls found by code") << "yp0001"
                                                   << "" << QStringList{"YP0001"};
@@ -80,13 +80,13 @@ void TestMasterSearch::listSearch_data() {
                                                 << "" << QStringList{"YP0002", "ZZ0004"};
     QTest::newRow("apostrophe") << "'"
                                 << "" << QStringList{"YP0002"};
-    QTest::newRow("apostrophe, index") << "o'brien"
+    QTest::newRow("apostrophe, long") << "o'brien"
                                        << "" << QStringList{"YP0002"};
     QTest::newRow("percent is literal") << "%"
                                         << "" << QStringList{"YP0002", "YP0003"};
     QTest::newRow("underscore is literal") << "_"
                                            << "" << QStringList{"YP0002"};
-    QTest::newRow("wildcards, index") << "%_t"
+    QTest::newRow("wildcards, long") << "%_t"
                                       << "" << QStringList{"YP0002"};
     QTest::newRow("no match across two columns") << "囊胶"
                                                  << "" << QStringList{};
@@ -129,7 +129,7 @@ void TestMasterSearch::textsFollowRowsAndColumnSet() {
         search.run(list);
         return codes(list);
     };
-    // Short input is scanned in the program's copy of the texts, longer input in the index:
+    // Short and long input are found in the program's copy of the texts:
     // both see every change at once.
     QCOMPARE(found(QStringLiteral("布")), QStringList{"ZZ0004"});
     db.run(
@@ -171,10 +171,10 @@ void TestMasterSearch::reloadKeepsSearchAndCategory() {
 }
 
 void TestMasterSearch::manyMatchesAreScannedInListOrder() {
-    // More rows than the index answers: the copy of the texts is scanned, in the list's order.
+    // Many matching rows: found in the list's order, filtered without reading the list again.
     TestDatabase t;
     Database& db = t.db();
-    const int n = SearchIndex::IndexRowLimit + 100;
+    const int n = 2100;
     {
         Transaction tr(db);
         for (int i = 0; i < n; ++i)

@@ -996,6 +996,34 @@ void DataSet::setSort(const QString& sortText) {
         moveTo(rowOfBookmark(curStorage));
 }
 
+void DataSet::setRowFilter(const std::vector<int>& bookmarks) {
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    fetchAll();
+    m_order.clear();
+    m_order.reserve(bookmarks.size());
+    for (int b : bookmarks)
+        if (b >= 0 && b < m_storageRows && m_status[size_t(b)] != Dead && m_status[size_t(b)] != Deleted)
+            m_order.push_back(b);
+    if (!m_sortText.isEmpty()) {
+        const QString sortText = m_sortText;
+        setSort(sortText); // notifies
+    } else {
+        notify(Change::Reset, -1);
+    }
+    // A new selection starts at its first row, as a list opened anew.
+    moveTo(0);
+}
+
+void DataSet::clearRowFilter() {
+    std::vector<int> all;
+    all.reserve(size_t(m_storageRows));
+    fetchAll();
+    for (int s = 0; s < m_storageRows; ++s)
+        all.push_back(s);
+    setRowFilter(all);
+}
+
 DataSet::Bookmark DataSet::bookmark() const { return storageRow(); }
 
 int DataSet::rowOfBookmark(Bookmark b) const {

@@ -134,6 +134,11 @@ public:
     void setSort(const QString& sortText);
     QString sort() const { return m_sortText; }
 
+    // Shows only these rows (bookmarks, in this order; the sort, when set, orders them); the
+    // others stay held and come back with clearRowFilter(). Nothing is read again.
+    void setRowFilter(const std::vector<int>& bookmarks);
+    void clearRowFilter();
+
     Bookmark bookmark() const;
     bool gotoBookmark(Bookmark b);
     int rowOfBookmark(Bookmark b) const;

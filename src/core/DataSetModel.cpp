@@ -131,13 +131,36 @@ void DataSetModel::setSortMarkers(const QVector<SortMarker>& markers) {
 
 void DataSetModel::onChange(int change, int row) {
     switch (DataSet::Change(change)) {
-    case DataSet::Change::Reset:
-        beginResetModel();
-        m_rows = m_ds->isOpen() ? m_ds->recordCount() : 0;
-        resolveFields();
-        endResetModel();
+    case DataSet::Change::Reset: {
+        const int rows = m_ds->isOpen() ? m_ds->recordCount() : 0;
+        QVector<int> fields;
+        for (const GridColumn& c : m_columns)
+            fields << m_ds->fieldIndex(c.field);
+        if (fields == m_fields && !m_columns.isEmpty()) {
+            // The same columns over new rows: the rows change, the columns stay as laid out
+            // (a reset would lay the header out anew and lose widths and order).
+            emit rowsAboutToBeReplaced();
+            if (rows < m_rows) {
+                beginRemoveRows(QModelIndex(), rows, m_rows - 1);
+                m_rows = rows;
+                endRemoveRows();
+            } else if (rows > m_rows) {
+                beginInsertRows(QModelIndex(), m_rows, rows - 1);
+                m_rows = rows;
+                endInsertRows();
+            }
+            if (m_rows > 0)
+                emit dataChanged(index(0, 0), index(m_rows - 1, m_columns.size() - 1));
+            emit rowsReplaced();
+        } else {
+            beginResetModel();
+            m_rows = rows;
+            m_fields = fields;
+            endResetModel();
+        }
         emit valuesChanged();
         break;
+    }
     case DataSet::Change::RowChanged:
         if (row >= 0 && row < m_rows && !m_columns.isEmpty())
             emit dataChanged(index(row, 0), index(row, m_columns.size() - 1));

@@ -75,6 +75,10 @@ signals:
     void currentRowChanged(int row);
     // The values of the dataset changed (a row, or all of it): footers need recounting.
     void valuesChanged();
+    // The rows were replaced (opened again, filtered, sorted) while the columns stayed: the
+    // view keeps its column layout; the current row and selection need setting again.
+    void rowsReplaced();
+    void rowsAboutToBeReplaced();
 
 private:
     struct Link;

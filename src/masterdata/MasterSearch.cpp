@@ -1,19 +1,23 @@
 #include "masterdata/MasterSearch.h"
 
-#include "core/CategoryCodes.h"
 #include "core/DataSet.h"
 #include "core/Database.h"
 #include "core/DbError.h"
 #include "core/Routines.h"
 
-#include <QSqlQuery>
+#include <algorithm>
+#include <utility>
 
 MasterSearch::MasterSearch(const MasterTable& table) : m_table(table), m_index(table) {}
 
 void MasterSearch::openAll(DataSet& list) {
+    Database* db = list.database();
+    const qint64 version = db ? m_index.ensureCurrent(*db) : -1;
     OpenSQL(list, m_table.openStatement());
     m_searched = false;
-    m_loadedVersion = -1;
+    m_listVersion = version;
+    m_rowMapVersion = -1;
+    m_shown.clear();
 }
 
 QString MasterSearch::categoryOfCaption(const QString& caption) {
@@ -21,62 +25,71 @@ QString MasterSearch::categoryOfCaption(const QString& caption) {
     return (dash < 0 ? caption : caption.left(dash)).trimmed();
 }
 
-QString MasterSearch::statement(Database& db, const QString& columns, QVariantList* values,
-                                SearchIndex::Lookup* lookup) {
-    QString sql = QStringLiteral("select %1 from %2 where 1=1").arg(columns, m_table.table);
-    const QString category = m_table.hasCategories() ? m_category.trimmed() : QString();
-    if (!m_text.isEmpty()) {
-        *lookup = m_index.find(db, m_text, category);
-        sql += QStringLiteral(" and ") + lookup->condition;
-        *values += lookup->values;
-    }
-    if (m_table.hasCategories()) {
-        const SqlCondition filter = CategoryFilter(m_category, true);
-        sql += filter.sql;
-        *values += filter.values;
-    }
-    return sql + QStringLiteral(" order by %1").arg(m_table.orderColumn);
+QString MasterSearch::categoryCode() const {
+    return m_table.hasCategories() ? m_category.trimmed() : QString();
 }
 
-void MasterSearch::run(DataSet& list) {
+void MasterSearch::prepare(Database& db) {
+    m_index.find(db, QStringLiteral("\x01"), QString());
+}
+
+bool MasterSearch::run(DataSet& list) {
     Database* db = list.database();
     if (!db)
         throw DbError(QObject::tr("数据库未连接"));
-    QVariantList values;
-    SearchIndex::Lookup lookup;
-    const QString sql = statement(*db, QStringLiteral("*"), &values, &lookup);
-    // Rows found in the copy of the texts, all of them already in the list as it was loaded
-    // with no change to the table since: the list stays as it is (typing on in a search that
-    // matches many rows reads them only once).
-    if (lookup.scanned && list.isOpen() && list.sql() == sql && m_loadedVersion == lookup.version &&
-        m_loadedIds == lookup.ids)
-        return;
-    OpenSQL(list, sql, values);
+    bool reread = false;
+    if (!list.isOpen() || list.sql() != m_table.openStatement() || m_index.ensureCurrent(*db) != m_listVersion) {
+        openAll(list);
+        reread = true;
+    }
+    const SearchIndex::Lookup found = m_index.find(*db, m_text, categoryCode());
+    if (found.version != m_listVersion) {
+        // Changed between the two reads: the rows once more, at the texts' count.
+        openAll(list);
+        reread = true;
+    }
+    if (m_rowMapVersion != m_listVersion) {
+        // Where each text's row stands in the list: ids looked up in the list's rows.
+        list.fetchAll();
+        const int idField = list.fieldIndex(QStringLiteral("id"));
+        std::vector<std::pair<qint64, int>> byId;
+        byId.reserve(size_t(list.recordCount()));
+        for (int row = 0; row < list.recordCount(); ++row)
+            byId.emplace_back(list.value(row, idField).toLongLong(), list.bookmarkAt(row));
+        std::sort(byId.begin(), byId.end());
+        const std::vector<qint64>& ids = m_index.ids();
+        m_rowOfText.assign(ids.size(), -1);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const auto it = std::lower_bound(byId.begin(), byId.end(), std::make_pair(ids[i], -1));
+            if (it != byId.end() && it->first == ids[i])
+                m_rowOfText[i] = it->second;
+        }
+        m_rowMapVersion = m_listVersion;
+    }
+    std::vector<int> rows;
+    rows.reserve(found.rows.size());
+    for (int t : found.rows)
+        if (m_rowOfText[size_t(t)] >= 0)
+            rows.push_back(m_rowOfText[size_t(t)]);
+    // The same rows as shown: the list stays as it is (and keeps its row).
+    if (m_searched && !reread && rows == m_shown)
+        return false;
+    list.setRowFilter(rows);
+    m_shown = std::move(rows);
     m_searched = true;
-    m_loadedVersion = lookup.scanned ? lookup.version : -1;
-    m_loadedIds = lookup.ids;
+    return reread;
 }
 
 QVector<qint64> MasterSearch::matchingIds(Database& db) {
-    QVariantList values;
-    SearchIndex::Lookup lookup;
-    const QString sql = statement(db, QStringLiteral("id"), &values, &lookup);
-    if (lookup.scanned)
-        return lookup.ids;
-    QSqlQuery q = db.exec(sql, values);
-    QVector<qint64> ids;
-    while (q.next())
-        ids << q.value(0).toLongLong();
-    return ids;
+    return m_index.find(db, m_text, categoryCode()).ids;
 }
 
 void MasterSearch::reload(DataSet& list) {
     const QVariant id = list.isOpen() ? list.value(QStringLiteral("id")) : QVariant();
-    m_loadedVersion = -1; // read the rows again
-    if (m_searched)
+    const bool searched = m_searched;
+    openAll(list); // read the rows again
+    if (searched)
         run(list);
-    else
-        openAll(list);
     if (id.isNull())
         return;
     const int field = list.fieldIndex(QStringLiteral("id"));

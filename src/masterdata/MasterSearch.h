@@ -4,15 +4,17 @@
 #include "masterdata/SearchIndex.h"
 
 #include <QString>
-#include <QVariantList>
 #include <QVector>
+
+#include <vector>
 
 class DataSet;
 class Database;
 
 // The rows a master list shows: the whole table in entry order when it opens, then the rows
 // whose listed columns contain the search text, within the chosen category and its
-// sub-categories, in the table's order column. Reloading runs the same selection again.
+// sub-categories, in the table's order column. A search filters the rows the list holds
+// (DataSet::setRowFilter): it reads the table again only when the table changed.
 class MasterSearch {
 public:
     explicit MasterSearch(const MasterTable& table);
@@ -30,26 +32,28 @@ public:
     // The code in front of the first "-" of a tree caption ("01-西药" gives "01").
     static QString categoryOfCaption(const QString& caption);
 
-    // Loads the rows matching the text and the category.
-    void run(DataSet& list);
-    // The ids of those rows, in the list's order (what the search finds, without loading the
-    // rows).
+    // Shows the rows matching the text and the category. Returns whether the list's rows were
+    // read again (the table had changed).
+    bool run(DataSet& list);
+    // The ids of those rows, in the list's order (what the search finds, without the list).
     QVector<qint64> matchingIds(Database& db);
     // The list's selection again (the whole table before the first search), with the current
     // row kept where it still exists.
     void reload(DataSet& list);
+    // Reads the search texts now (after a list opened, before the first key).
+    void prepare(Database& db);
 
 private:
-    // "select <columns> from <table> where ..." with its bound values.
-    QString statement(Database& db, const QString& columns, QVariantList* values,
-                      SearchIndex::Lookup* lookup);
+    QString categoryCode() const;
 
     const MasterTable& m_table;
     SearchIndex m_index;
     QString m_text;
     QString m_category;
     bool m_searched = false;
-    // What the last search loaded from the copy of the texts, at which change count.
-    QVector<qint64> m_loadedIds;
-    qint64 m_loadedVersion = -1;
+    // The change count the list's rows were read at, and where each text's row stands in them.
+    qint64 m_listVersion = -1;
+    std::vector<int> m_rowOfText;
+    qint64 m_rowMapVersion = -1;
+    std::vector<int> m_shown;
 };

@@ -62,3 +62,72 @@ CREATE TRIGGER IF NOT EXISTS trOnHandBatchUpdate AFTER UPDATE OF medicinecode, E
 END;
 CREATE INDEX IF NOT EXISTS ixOnHandBatches ON tStockOnHand(medicinecode, effectdate) WHERE tnum <> 0;
 CREATE INDEX IF NOT EXISTS ixOnHandExpiry ON tStockOnHand(expiry, tnum) WHERE tnum <> 0;
+
+-- The master lists' search texts are no longer stored: the program scans its own copy of them
+-- (read from v<Set>Search), which beats the trigram index at the sizes of a shop, so writing a
+-- row only counts the change its copy has to follow.
+DROP TRIGGER IF EXISTS trMedicineSearchInsert;
+DROP TRIGGER IF EXISTS trMedicineSearchUpdate;
+DROP TRIGGER IF EXISTS trMedicineSearchDelete;
+DROP TABLE IF EXISTS tMedicineSearch;
+CREATE TRIGGER trMedicineSearchInsert AFTER INSERT ON tMedicine BEGIN
+  UPDATE tSearchState SET version = version + 1 WHERE tablename = 'Medicine';
+END;
+CREATE TRIGGER trMedicineSearchUpdate AFTER UPDATE ON tMedicine BEGIN
+  UPDATE tSearchState SET version = version + 1 WHERE tablename = 'Medicine';
+END;
+CREATE TRIGGER trMedicineSearchDelete AFTER DELETE ON tMedicine BEGIN
+  UPDATE tSearchState SET version = version + 1 WHERE tablename = 'Medicine';
+END;
+DROP TRIGGER IF EXISTS trSupplySearchInsert;
+DROP TRIGGER IF EXISTS trSupplySearchUpdate;
+DROP TRIGGER IF EXISTS trSupplySearchDelete;
+DROP TABLE IF EXISTS tSupplySearch;
+CREATE TRIGGER trSupplySearchInsert AFTER INSERT ON tSupply BEGIN
+  UPDATE tSearchState SET version = version + 1 WHERE tablename = 'Supply';
+END;
+CREATE TRIGGER trSupplySearchUpdate AFTER UPDATE ON tSupply BEGIN
+  UPDATE tSearchState SET version = version + 1 WHERE tablename = 'Supply';
+END;
+CREATE TRIGGER trSupplySearchDelete AFTER DELETE ON tSupply BEGIN
+  UPDATE tSearchState SET version = version + 1 WHERE tablename = 'Supply';
+END;
+DROP TRIGGER IF EXISTS trCustomSearchInsert;
+DROP TRIGGER IF EXISTS trCustomSearchUpdate;
+DROP TRIGGER IF EXISTS trCustomSearchDelete;
+DROP TABLE IF EXISTS tCustomSearch;
+CREATE TRIGGER trCustomSearchInsert AFTER INSERT ON tCustom BEGIN
+  UPDATE tSearchState SET version = version + 1 WHERE tablename = 'Custom';
+END;
+CREATE TRIGGER trCustomSearchUpdate AFTER UPDATE ON tCustom BEGIN
+  UPDATE tSearchState SET version = version + 1 WHERE tablename = 'Custom';
+END;
+CREATE TRIGGER trCustomSearchDelete AFTER DELETE ON tCustom BEGIN
+  UPDATE tSearchState SET version = version + 1 WHERE tablename = 'Custom';
+END;
+DROP TRIGGER IF EXISTS trEmployeeSearchInsert;
+DROP TRIGGER IF EXISTS trEmployeeSearchUpdate;
+DROP TRIGGER IF EXISTS trEmployeeSearchDelete;
+DROP TABLE IF EXISTS tEmployeeSearch;
+CREATE TRIGGER trEmployeeSearchInsert AFTER INSERT ON tEmployee BEGIN
+  UPDATE tSearchState SET version = version + 1 WHERE tablename = 'Employee';
+END;
+CREATE TRIGGER trEmployeeSearchUpdate AFTER UPDATE ON tEmployee BEGIN
+  UPDATE tSearchState SET version = version + 1 WHERE tablename = 'Employee';
+END;
+CREATE TRIGGER trEmployeeSearchDelete AFTER DELETE ON tEmployee BEGIN
+  UPDATE tSearchState SET version = version + 1 WHERE tablename = 'Employee';
+END;
+DROP TRIGGER IF EXISTS trMemberSearchInsert;
+DROP TRIGGER IF EXISTS trMemberSearchUpdate;
+DROP TRIGGER IF EXISTS trMemberSearchDelete;
+DROP TABLE IF EXISTS tMemberSearch;
+CREATE TRIGGER trMemberSearchInsert AFTER INSERT ON tMember BEGIN
+  UPDATE tSearchState SET version = version + 1 WHERE tablename = 'Member';
+END;
+CREATE TRIGGER trMemberSearchUpdate AFTER UPDATE ON tMember BEGIN
+  UPDATE tSearchState SET version = version + 1 WHERE tablename = 'Member';
+END;
+CREATE TRIGGER trMemberSearchDelete AFTER DELETE ON tMember BEGIN
+  UPDATE tSearchState SET version = version + 1 WHERE tablename = 'Member';
+END;

@@ -115,6 +115,16 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
             &DataGrid::onSelectionChanged);
     connect(m_model, &DataSetModel::currentRowChanged, this, &DataGrid::onDataSetCurrentChanged);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::followDataSetRow);
+    connect(m_model, &DataSetModel::rowsAboutToBeReplaced, this, [this]() {
+        m_replacing = true;
+        m_marksKept = dataSet() ? dataSet()->selectedBookmarks() : QVector<DataSet::Bookmark>();
+    });
+    connect(m_model, &DataSetModel::rowsReplaced, this, [this]() {
+        m_replacing = false;
+        if (DataSet* ds = dataSet())
+            ds->setSelectedBookmarks(m_marksKept);
+        followDataSetRow();
+    });
     // The message is shown once the editor has closed.
     connect(
         m_model, &DataSetModel::editFailed, this, [](const QString& message) { MsgError(message); },
@@ -268,6 +278,8 @@ void DataGrid::saveColumns() {
 }
 
 void DataGrid::onViewCurrentChanged(int row) {
+    if (m_replacing)
+        return;
     emit currentRowChanged(row);
     DataSet* ds = dataSet();
     if (m_syncing || !ds || row < 0 || row >= ds->recordCount() || ds->recNo() == row)
@@ -328,7 +340,7 @@ void DataGrid::restoreSelection(const QVector<DataSet::Bookmark>& marks) {
 
 void DataGrid::onSelectionChanged() {
     DataSet* ds = dataSet();
-    if (!ds)
+    if (!ds || m_replacing)
         return;
     // Rows from the selection's ranges: overlapping ranges are joined, each row counted once.
     QVector<QPair<int, int>> spans;

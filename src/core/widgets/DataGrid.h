@@ -104,6 +104,9 @@ private:
     QAction* m_actSave;
     QString m_setName;
     bool m_syncing = false;
+    // The model is replacing its rows: the view's passing selection is not the dataset's.
+    bool m_replacing = false;
+    QVector<DataSet::Bookmark> m_marksKept;
 };
 
 // Lays a grid out from a column set over an open dataset: reloads the decimal settings, reads

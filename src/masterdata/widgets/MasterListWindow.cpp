@@ -1,6 +1,7 @@
 #include "masterdata/widgets/MasterListWindow.h"
 
 #include "core/DataSet.h"
+#include "core/Database.h"
 #include "core/DbError.h"
 #include "core/MsgBox.h"
 #include "core/widgets/DataGrid.h"
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTimer>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -268,6 +270,16 @@ void MasterListWindow::FormShow() {
     fillTree();
     m_search.openAll(*m_setup.list);
     layOutGrid();
+    // The search texts are read once the list is on screen, so the first key finds them ready.
+    QTimer::singleShot(0, this, [this]() {
+        if (Database* db = m_setup.list->database()) {
+            try {
+                m_search.prepare(*db);
+            } catch (const DbError&) {
+                // The first search says what is wrong.
+            }
+        }
+    });
 }
 
 void MasterListWindow::fillTree() {
@@ -296,10 +308,11 @@ void MasterListWindow::TreeView1DblClick(QTreeWidgetItem* item) {
     runSearch();
 }
 
+// A key filters the rows the list holds; the grid keeps its columns as laid out.
 void MasterListWindow::runSearch() {
     try {
         m_search.run(*m_setup.list);
-        layOutGrid();
+        showCount();
     } catch (const DbError& e) {
         MsgError(e.message());
     }
@@ -308,7 +321,7 @@ void MasterListWindow::runSearch() {
 void MasterListWindow::reload() {
     try {
         m_search.reload(*m_setup.list);
-        layOutGrid();
+        showCount();
     } catch (const DbError& e) {
         MsgError(e.message());
     }
