@@ -27,22 +27,27 @@
 namespace {
 
 // PELMORA_BENCH_ROWS sets another row count (for profiling).
-const int Rows = qEnvironmentVariableIntValue("PELMORA_BENCH_ROWS") > 0 ? qEnvironmentVariableIntValue("PELMORA_BENCH_ROWS") : 50000;
+const int Rows = qEnvironmentVariableIntValue("PELMORA_BENCH_ROWS") > 0
+                     ? qEnvironmentVariableIntValue("PELMORA_BENCH_ROWS")
+                     : 50000;
 constexpr double Goal = 3.0;
 
-const QStringList Headers = {QStringLiteral("药品编码"), QStringLiteral("药品名称"), QStringLiteral("通用名"),
-                             QStringLiteral("规格型号"), QStringLiteral("剂型"),     QStringLiteral("计量单位"),
-                             QStringLiteral("生产厂家"), QStringLiteral("批准文号"), QStringLiteral("采购价"),
-                             QStringLiteral("销售价"),   QStringLiteral("批发价"),   QStringLiteral("有效期（天）"),
-                             QStringLiteral("条形码"),   QStringLiteral("备注一")};
+const QStringList Headers = {
+    QStringLiteral("药品编码"), QStringLiteral("药品名称"), QStringLiteral("通用名"),
+    QStringLiteral("规格型号"), QStringLiteral("剂型"),     QStringLiteral("计量单位"),
+    QStringLiteral("生产厂家"), QStringLiteral("批准文号"), QStringLiteral("采购价"),
+    QStringLiteral("销售价"),   QStringLiteral("批发价"),   QStringLiteral("有效期（天）"),
+    QStringLiteral("条形码"),   QStringLiteral("备注一")};
 QVector<QVariant> rowOf(int i) {
-    static const QStringList stems = {QStringLiteral("阿莫西林"), QStringLiteral("头孢克肟"), QStringLiteral("布洛芬"),
-                                      QStringLiteral("对乙酰氨基酚"), QStringLiteral("盐酸二甲双胍"),
-                                      QStringLiteral("硝苯地平"), QStringLiteral("阿司匹林"), QStringLiteral("复方甘草")};
+    static const QStringList stems = {QStringLiteral("阿莫西林"),     QStringLiteral("头孢克肟"),
+                                      QStringLiteral("布洛芬"),       QStringLiteral("对乙酰氨基酚"),
+                                      QStringLiteral("盐酸二甲双胍"), QStringLiteral("硝苯地平"),
+                                      QStringLiteral("阿司匹林"),     QStringLiteral("复方甘草")};
     static const QStringList forms = {QStringLiteral("胶囊"), QStringLiteral("片"), QStringLiteral("颗粒"),
                                       QStringLiteral("口服液")};
-    static const QStringList makers = {QStringLiteral("华康制药有限公司"), QStringLiteral("瑞泰药业股份有限公司"),
-                                       QStringLiteral("明德制药厂"), QStringLiteral("南山生物制药有限公司")};
+    static const QStringList makers = {QStringLiteral("华康制药有限公司"),
+                                       QStringLiteral("瑞泰药业股份有限公司"), QStringLiteral("明德制药厂"),
+                                       QStringLiteral("南山生物制药有限公司")};
     const QString stem = stems[i % stems.size()];
     const QString form = forms[(i / 8) % forms.size()];
     const double price = 1.0 + (i % 997) * 0.37;
@@ -104,7 +109,8 @@ StoredRows readBack(Database& db) {
     for (const QString& c : db.columns(QStringLiteral("tMedicine")))
         if (c.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
             stored.columns << c;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM tMedicine ORDER BY id").arg(stored.columns.join(QLatin1Char(','))));
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT %1 FROM tMedicine ORDER BY id").arg(stored.columns.join(QLatin1Char(','))));
     while (q.next()) {
         QVariantList values;
         for (int c = 0; c < stored.columns.size(); ++c)
@@ -168,14 +174,17 @@ int main(int argc, char** argv) {
     std::vector<double> plain, import, ratio;
     for (int round = 0; round < 3; ++round) {
         StoredRows stored;
-        import.push_back(importMs(QDir(dir.path()).filePath(QStringLiteral("import%1.db").arg(round)), sheet, &stored));
-        plain.push_back(plainInsertMs(QDir(dir.path()).filePath(QStringLiteral("plain%1.db").arg(round)), stored));
+        import.push_back(
+            importMs(QDir(dir.path()).filePath(QStringLiteral("import%1.db").arg(round)), sheet, &stored));
+        plain.push_back(
+            plainInsertMs(QDir(dir.path()).filePath(QStringLiteral("plain%1.db").arg(round)), stored));
         ratio.push_back(import.back() / plain.back());
         std::printf("round %d: plain insert %.0f ms, import %.0f ms, ratio %.2f\n", round + 1, plain.back(),
                     import.back(), ratio.back());
     }
     const double r = median(ratio);
-    std::printf("medians: plain insert %.0f ms, import %.0f ms (%d rows)\n", median(plain), median(import), Rows);
+    std::printf("medians: plain insert %.0f ms, import %.0f ms (%d rows)\n", median(plain), median(import),
+                Rows);
     std::printf("RESULT import_50k_medicines %.2f goal %.1f %s\n", r, Goal, r <= Goal ? "met" : "not met");
     return 0;
 }

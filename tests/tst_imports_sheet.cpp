@@ -119,25 +119,34 @@ void TestImportSheet::catalogue() {
     QCOMPARE(r.failed, 3);
     QCOMPARE(lastDone, 33);
     QCOMPARE(lastTotal, 33);
-    QCOMPARE(reasons(r), (QStringList{QStringLiteral("32:药品编码不能为空"), QStringLiteral("33:药品编码重复"),
-                                      QStringLiteral("34:采购价：“十元”不是有效的数字")}));
+    QCOMPARE(reasons(r),
+             (QStringList{QStringLiteral("32:药品编码不能为空"), QStringLiteral("33:药品编码重复"),
+                          QStringLiteral("34:采购价：“十元”不是有效的数字")}));
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from tMedicine")).toInt(), 30);
 
     auto value = [&](const QString& column, const QString& code) {
-        return db.scalar(QStringLiteral("select %1 from tMedicine where MedicineCode = ?").arg(column), {code});
+        return db.scalar(QStringLiteral("select %1 from tMedicine where MedicineCode = ?").arg(column),
+                         {code});
     };
-    QCOMPARE(value(QStringLiteral("Remark1"), QStringLiteral("YP0004")).toString(), QStringLiteral("处方药 O'Neil 50%"));
+    QCOMPARE(value(QStringLiteral("Remark1"), QStringLiteral("YP0004")).toString(),
+             QStringLiteral("处方药 O'Neil 50%"));
     // Prices from the cells' numbers (shown as "3.00" and "4.05" / "#,##0.00"), kept exactly.
     QCOMPARE(value(QStringLiteral("StockPrice"), QStringLiteral("YP0001")).toLongLong(), 30000);
     QCOMPARE(value(QStringLiteral("SalePrice"), QStringLiteral("YP0001")).toLongLong(), 40500);
     QCOMPARE(value(QStringLiteral("WholesalePrice"), QStringLiteral("YP0030")).toLongLong(), 491400);
     QCOMPARE(value(QStringLiteral("Expiry"), QStringLiteral("YP0002")).toDouble(), 1095.0);
-    QCOMPARE(value(QStringLiteral("Barcode"), QStringLiteral("YP0002")).toString(), QStringLiteral("6901234100007"));
-    QCOMPARE(value(QStringLiteral("ShortName"), QStringLiteral("YP0001")).toString(), QStringLiteral("amxljn"));
-    QCOMPARE(value(QStringLiteral("ShortName"), QStringLiteral("YP0009")).toString(), TextInitials(QStringLiteral("维生素C片")));
+    QCOMPARE(value(QStringLiteral("Barcode"), QStringLiteral("YP0002")).toString(),
+             QStringLiteral("6901234100007"));
+    QCOMPARE(value(QStringLiteral("ShortName"), QStringLiteral("YP0001")).toString(),
+             QStringLiteral("amxljn"));
+    QCOMPARE(value(QStringLiteral("ShortName"), QStringLiteral("YP0009")).toString(),
+             TextInitials(QStringLiteral("维生素C片")));
     // Columns no sheet column fills start as the editor starts a new medicine.
     QCOMPARE(value(QStringLiteral("Rate"), QStringLiteral("YP0001")).toDouble(), 1.0);
-    QCOMPARE(db.scalar(QStringLiteral("select count(*) from tMedicine where ShortName is null or ShortName = ''")).toInt(), 0);
+    QCOMPARE(
+        db.scalar(QStringLiteral("select count(*) from tMedicine where ShortName is null or ShortName = ''"))
+            .toInt(),
+        0);
 
     // The catalogue search finds what was imported, also by its mnemonic.
     MasterSearch search(MasterTable::medicine());
@@ -162,7 +171,7 @@ void TestImportSheet::smallSheets_data() {
     QTest::addColumn<int>("target");
     QTest::addColumn<QStringList>("headers");
     QTest::addColumn<QStringList>("kinds");
-    QTest::addColumn<QVariantList>("rows"); // each a QVariantList
+    QTest::addColumn<QVariantList>("rows");   // each a QVariantList
     QTest::addColumn<QStringList>("mapping"); // "Column=Header" after the positional mapping
     QTest::addColumn<int>("imported");
     QTest::addColumn<int>("failed");
@@ -172,13 +181,15 @@ void TestImportSheet::smallSheets_data() {
     const int medicine = int(ImportTarget::Medicine);
     const int supply = int(ImportTarget::Supply);
     const int custom = int(ImportTarget::Custom);
-    const QStringList medHeaders = {QStringLiteral("药品编码"), QStringLiteral("药品名称"), QStringLiteral("通用名"),
-                                    QStringLiteral("规格型号"), QStringLiteral("剂型"),     QStringLiteral("计量单位"),
-                                    QStringLiteral("生产厂家"), QStringLiteral("批准文号"), QStringLiteral("采购价")};
+    const QStringList medHeaders = {
+        QStringLiteral("药品编码"), QStringLiteral("药品名称"), QStringLiteral("通用名"),
+        QStringLiteral("规格型号"), QStringLiteral("剂型"),     QStringLiteral("计量单位"),
+        QStringLiteral("生产厂家"), QStringLiteral("批准文号"), QStringLiteral("采购价")};
     auto row = [](std::initializer_list<QVariant> v) { return QVariant(QVariantList(v)); };
 
-    QTest::newRow("header only") << medicine << medHeaders << QStringList() << QVariantList() << QStringList() << 0 << 0
-                                 << QStringLiteral("select count(*) from tMedicine") << QStringLiteral("0");
+    QTest::newRow("header only") << medicine << medHeaders << QStringList() << QVariantList() << QStringList()
+                                 << 0 << 0 << QStringLiteral("select count(*) from tMedicine")
+                                 << QStringLiteral("0");
 
     QStringList wide;
     for (int i = 1; i <= 30; ++i)
@@ -191,10 +202,13 @@ void TestImportSheet::smallSheets_data() {
         << QStringLiteral("select SupplyName || '|' || TypeCode from tSupply") << QStringLiteral("值1|值18");
 
     QTest::newRow("two columns with one header")
-        << supply << QStringList{QStringLiteral("名称"), QStringLiteral("名称"), QStringLiteral("分类")} << QStringList()
-        << QVariantList{row({QStringLiteral("甲公司"), QStringLiteral("GYS01"), QStringLiteral("药品批发企业")})}
+        << supply << QStringList{QStringLiteral("名称"), QStringLiteral("名称"), QStringLiteral("分类")}
+        << QStringList()
+        << QVariantList{row(
+               {QStringLiteral("甲公司"), QStringLiteral("GYS01"), QStringLiteral("药品批发企业")})}
         << QStringList() << 1 << 0
-        << QStringLiteral("select SupplyName || '|' || SupplyCode || '|' || SupplyType || '|' || TypeCode from tSupply")
+        << QStringLiteral(
+               "select SupplyName || '|' || SupplyCode || '|' || SupplyType || '|' || TypeCode from tSupply")
         << QStringLiteral("甲公司|GYS01|药品批发企业|02");
 
     QTest::newRow("numbers as shown, empty rows skipped")
@@ -202,18 +216,51 @@ void TestImportSheet::smallSheets_data() {
         << QVariantList{row({QStringLiteral("A1"), QStringLiteral("甲药"), {}, {}, {}, {}, {}, {}, 1234.5}),
                         row({{}, {}, {}, {}, {}, {}, {}, {}, {}}),
                         row({QStringLiteral("  "), {}, {}, {}, {}, {}, {}, {}, {}}),
-                        row({QStringLiteral("A2"), QStringLiteral("乙药"), {}, {}, {}, {}, {}, {}, QStringLiteral("1,000.5")})}
+                        row({QStringLiteral("A2"),
+                             QStringLiteral("乙药"),
+                             {},
+                             {},
+                             {},
+                             {},
+                             {},
+                             {},
+                             QStringLiteral("1,000.5")})}
         << QStringList() << 2 << 0 << QStringLiteral("select group_concat(StockPrice, ',') from tMedicine")
         << QStringLiteral("12345000,10005000");
 
     QTest::newRow("blank name and bad numbers fail")
         << medicine << medHeaders << QStringList()
-        << QVariantList{row({QStringLiteral("B1"), QStringLiteral("  "), {}, {}, {}, {}, {}, {}, QStringLiteral("1")}),
-                        row({QStringLiteral("B2"), QStringLiteral("乙"), {}, {}, {}, {}, {}, {}, QStringLiteral("-1")}),
-                        row({QStringLiteral("B3"), QStringLiteral("丙"), {}, {}, {}, {}, {}, {}, QStringLiteral("1e3")}),
+        << QVariantList{row({QStringLiteral("B1"),
+                             QStringLiteral("  "),
+                             {},
+                             {},
+                             {},
+                             {},
+                             {},
+                             {},
+                             QStringLiteral("1")}),
+                        row({QStringLiteral("B2"),
+                             QStringLiteral("乙"),
+                             {},
+                             {},
+                             {},
+                             {},
+                             {},
+                             {},
+                             QStringLiteral("-1")}),
+                        row({QStringLiteral("B3"),
+                             QStringLiteral("丙"),
+                             {},
+                             {},
+                             {},
+                             {},
+                             {},
+                             {},
+                             QStringLiteral("1e3")}),
                         row({QStringLiteral("b4"), QStringLiteral("丁"), {}, {}, {}, {}, {}, {}, {}}),
                         row({QStringLiteral("B4"), QStringLiteral("戊"), {}, {}, {}, {}, {}, {}, {}})}
-        << QStringList() << 1 << 4 << QStringLiteral("select MedicineName || '|' || StockPrice from tMedicine")
+        << QStringList() << 1 << 4
+        << QStringLiteral("select MedicineName || '|' || StockPrice from tMedicine")
         << QStringLiteral("丁|0");
 
     QTest::newRow("header matched without case and blanks")
@@ -247,21 +294,24 @@ void TestImportSheet::smallSheets() {
     const ImportTarget t = ImportTarget(target);
     ImportMapping::mapByPosition(home.db(), t, SheetImport::headers(*book));
     for (const QString& m : mapping)
-        QVERIFY(ImportMapping::setHeader(home.db(), t, m.section(QLatin1Char('='), 0, 0), m.section(QLatin1Char('='), 1)));
+        QVERIFY(ImportMapping::setHeader(home.db(), t, m.section(QLatin1Char('='), 0, 0),
+                                         m.section(QLatin1Char('='), 1)));
     const ImportResult r = SheetImport(home.db(), t).run(*book);
     QVERIFY2(r.ok(), qPrintable(r.error));
     QVERIFY2(r.imported == imported && r.failed == failed,
-             qPrintable(QStringLiteral("%1/%2 ").arg(r.imported).arg(r.failed) + reasons(r).join(QLatin1Char(' '))));
+             qPrintable(QStringLiteral("%1/%2 ").arg(r.imported).arg(r.failed) +
+                        reasons(r).join(QLatin1Char(' '))));
     QCOMPARE(home.db().scalar(query).toString(), expected);
 }
 
 void TestImportSheet::suppliersTwiceFailTheSecondTime() {
     TestHome home;
     QTemporaryDir dir;
-    std::unique_ptr<Workbook> book = writeAndOpen(
-        dir, {{QStringLiteral("供应商名称"), QStringLiteral("供应商编码")},
-              {},
-              {{QStringLiteral("华康医药"), QStringLiteral("S1")}, {QStringLiteral("瑞泰医药"), QStringLiteral("S2")}}});
+    std::unique_ptr<Workbook> book =
+        writeAndOpen(dir, {{QStringLiteral("供应商名称"), QStringLiteral("供应商编码")},
+                           {},
+                           {{QStringLiteral("华康医药"), QStringLiteral("S1")},
+                            {QStringLiteral("瑞泰医药"), QStringLiteral("S2")}}});
     ImportResult r = importWithPositions(home.db(), ImportTarget::Supply, *book);
     QCOMPARE(r.imported, 2);
     r = SheetImport(home.db(), ImportTarget::Supply).run(*book);
@@ -279,10 +329,14 @@ void TestImportSheet::stopKeepsTheRowsImportedSoFar() {
     std::unique_ptr<Workbook> book = writeAndOpen(dir, sheet);
     ImportMapping::mapByPosition(home.db(), ImportTarget::Custom, SheetImport::headers(*book));
     std::atomic<bool> stop{false};
-    const ImportResult r = SheetImport(home.db(), ImportTarget::Custom).run(*book, [&](int done, int) {
-        if (done == 2)
-            stop = true;
-    }, &stop);
+    const ImportResult r = SheetImport(home.db(), ImportTarget::Custom)
+                               .run(
+                                   *book,
+                                   [&](int done, int) {
+                                       if (done == 2)
+                                           stop = true;
+                                   },
+                                   &stop);
     QVERIFY(r.stopped);
     QCOMPARE(r.imported, 2);
     QCOMPARE(home.db().scalar(QStringLiteral("select group_concat(CustName, ',') from tCustom")).toString(),
@@ -306,7 +360,9 @@ void TestImportSheet::mappingThatCannotRunImportsNothing() {
     TestHome home;
     QTemporaryDir dir;
     std::unique_ptr<Workbook> book =
-        writeAndOpen(dir, {{QStringLiteral("药品编码"), QStringLiteral("药品名称")}, {}, {{QStringLiteral("C1"), QStringLiteral("甲")}}});
+        writeAndOpen(dir, {{QStringLiteral("药品编码"), QStringLiteral("药品名称")},
+                           {},
+                           {{QStringLiteral("C1"), QStringLiteral("甲")}}});
     ImportMapping::mapByPosition(home.db(), ImportTarget::Medicine, SheetImport::headers(*book));
     QVERIFY(ImportMapping::setHeader(home.db(), ImportTarget::Medicine, column, header));
     SheetImport import(home.db(), ImportTarget::Medicine);
@@ -345,7 +401,9 @@ void TestImportSheet::windowsImportTheCatalogue() {
     QCOMPARE(answers.texts(), QStringList{QStringLiteral("请选择工作表")});
 
     QTest::mouseClick(sheetWindow.findChild<QPushButton*>(QStringLiteral("Edit1Button")), Qt::LeftButton);
-    QVERIFY(sheetWindow.findChild<QLineEdit*>(QStringLiteral("Edit1"))->text().endsWith(QStringLiteral("catalogue-import.xlsx")));
+    QVERIFY(sheetWindow.findChild<QLineEdit*>(QStringLiteral("Edit1"))
+                ->text()
+                .endsWith(QStringLiteral("catalogue-import.xlsx")));
     auto* sheets = sheetWindow.findChild<QComboBox*>(QStringLiteral("Combo_Sheet"));
     auto* count = sheetWindow.findChild<QLabel*>(QStringLiteral("Label2"));
     QCOMPARE(sheets->count(), 2);
@@ -360,8 +418,10 @@ void TestImportSheet::windowsImportTheCatalogue() {
         auto* mapping = sheetWindow.findChild<TFrmImport*>();
         QVERIFY(mapping && mapping->isVisible());
         QCOMPARE(mapping->windowTitle(), QStringLiteral("字段映射"));
-        QCOMPARE(mapping->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Excel中共有 33 条记录"));
-        QCOMPARE(mapping->findChild<QLabel*>(QStringLiteral("Label4"))->text(), QStringLiteral("注意：1、药品编码不能重复；"));
+        QCOMPARE(mapping->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+                 QStringLiteral("Excel中共有 33 条记录"));
+        QCOMPARE(mapping->findChild<QLabel*>(QStringLiteral("Label4"))->text(),
+                 QStringLiteral("注意：1、药品编码不能重复；"));
         // The positional mapping, changed in the grid: the remark column is left out.
         auto* grid = mapping->findChild<DataGrid*>(QStringLiteral("DBGridEh1"));
         DataSetModel* model = grid->model();
@@ -386,8 +446,13 @@ void TestImportSheet::windowsImportTheCatalogue() {
     QVERIFY(driven);
     QVERIFY(!sheetWindow.isVisible());
     QCOMPARE(home.db().scalar(QStringLiteral("select count(*) from tMedicine")).toInt(), 30);
-    QCOMPARE(home.db().scalar(QStringLiteral("select count(*) from tMedicine where Remark1 <> ''")).toInt(), 0);
-    QCOMPARE(home.db().scalar(QStringLiteral("select F_Field from tImport where tablename = 'Medicine' and S_Field = 'Remark1'")).toString(), QString());
+    QCOMPARE(home.db().scalar(QStringLiteral("select count(*) from tMedicine where Remark1 <> ''")).toInt(),
+             0);
+    QCOMPARE(home.db()
+                 .scalar(QStringLiteral(
+                     "select F_Field from tImport where tablename = 'Medicine' and S_Field = 'Remark1'"))
+                 .toString(),
+             QString());
 }
 
 QTEST_MAIN(TestImportSheet)

@@ -66,7 +66,8 @@ const MasterTable& ImportMapping::table(ImportTarget target) {
 }
 
 QString ImportMapping::ruleText(ImportTarget target) {
-    return target == ImportTarget::Medicine ? tr("注意：1、药品编码不能重复；") : tr("注意：1、公司名称不能重复；");
+    return target == ImportTarget::Medicine ? tr("注意：1、药品编码不能重复；")
+                                            : tr("注意：1、公司名称不能重复；");
 }
 
 QVector<ImportField> ImportMapping::load(Database& db, ImportTarget target) {
@@ -83,20 +84,23 @@ QVector<ImportField> ImportMapping::load(Database& db, ImportTarget target) {
     return fields;
 }
 
-QVector<ImportField> ImportMapping::mapByPosition(Database& db, ImportTarget target, const QStringList& headers) {
+QVector<ImportField> ImportMapping::mapByPosition(Database& db, ImportTarget target,
+                                                  const QStringList& headers) {
     QVector<ImportField> fields = load(db, target);
     Transaction t(db);
     for (int i = 0; i < fields.size(); ++i) {
         ImportField& f = fields[i];
         f.header = i < headers.size() ? headers[i].trimmed() : QString();
-        if (db.run(QStringLiteral("update tImport set F_Field = ? where ImportID = ?"), {f.header, f.importId}) != 1)
+        if (db.run(QStringLiteral("update tImport set F_Field = ? where ImportID = ?"),
+                   {f.header, f.importId}) != 1)
             throw DbError(DataSet::RowGoneText());
     }
     t.commit();
     return fields;
 }
 
-bool ImportMapping::setHeader(Database& db, ImportTarget target, const QString& column, const QString& header) {
+bool ImportMapping::setHeader(Database& db, ImportTarget target, const QString& column,
+                              const QString& header) {
     return db.run(QStringLiteral("update tImport set F_Field = ? where tablename = ? and S_Field = ?"),
                   {header.trimmed(), mappingName(target), column.trimmed()}) > 0;
 }

@@ -31,7 +31,8 @@ struct PlanColumn {
     int field = -1;      // in the row dataset
     DataSet::Kind kind = DataSet::Kind::Text;
     bool numeric() const {
-        return kind == DataSet::Kind::Integer || kind == DataSet::Kind::Real || kind == DataSet::Kind::Currency;
+        return kind == DataSet::Kind::Integer || kind == DataSet::Kind::Real ||
+               kind == DataSet::Kind::Currency;
     }
 };
 
@@ -189,7 +190,8 @@ int planIndex(const QVector<PlanColumn>& columns, const QString& name) {
 // Category name (folded) -> code of one tree.
 QHash<QString, QString> categoryCodes(Database& db, const QString& tree) {
     QHash<QString, QString> codes;
-    QSqlQuery q = db.exec(QStringLiteral("select code, name from tType where tablename = ? order by code"), {tree});
+    QSqlQuery q =
+        db.exec(QStringLiteral("select code, name from tType where tablename = ? order by code"), {tree});
     while (q.next()) {
         const QString name = q.value(1).toString().trimmed().toLower();
         if (!name.isEmpty() && !codes.contains(name))
@@ -235,7 +237,9 @@ QStringList SheetImport::headers(const Workbook& book) {
     return list;
 }
 
-int SheetImport::dataRowCount(const Workbook& book) { return std::max(0, book.rowCount() - 1); }
+int SheetImport::dataRowCount(const Workbook& book) {
+    return std::max(0, book.rowCount() - 1);
+}
 
 QString SheetImport::check(const Workbook& book) const {
     try {
@@ -258,7 +262,8 @@ ImportResult SheetImport::run(const Workbook& book, const Progress& progress, co
             result.error = plan.error;
             return result;
         }
-        const bool computeShortName = !rules.nameColumn.isEmpty() && row.hasField(QStringLiteral("ShortName"));
+        const bool computeShortName =
+            !rules.nameColumn.isEmpty() && row.hasField(QStringLiteral("ShortName"));
         const bool shortNameMapped = planIndex(plan.columns, QStringLiteral("ShortName")) >= 0;
         const int nameIndex = planIndex(plan.columns, rules.nameColumn);
         const int uniqueIndex = planIndex(plan.columns, rules.uniqueColumn);
@@ -266,8 +271,11 @@ ImportResult SheetImport::run(const Workbook& book, const Progress& progress, co
         for (const Required& r : rules.required)
             requiredIndex << planIndex(plan.columns, r.column);
         const bool fillTypeCode = table.hasCategories() && row.hasField(QStringLiteral("TypeCode"));
-        const QHash<QString, QString> types = fillTypeCode ? categoryCodes(m_db, table.setName) : QHash<QString, QString>();
-        RowStatement duplicate(m_db, QStringLiteral("select 1 from %1 where %2 = ? limit 1").arg(table.table, rules.uniqueColumn));
+        const QHash<QString, QString> types =
+            fillTypeCode ? categoryCodes(m_db, table.setName) : QHash<QString, QString>();
+        RowStatement duplicate(
+            m_db,
+            QStringLiteral("select 1 from %1 where %2 = ? limit 1").arg(table.table, rules.uniqueColumn));
         RowStatement savepoint(m_db, QStringLiteral("SAVEPOINT importrow"));
         RowStatement release(m_db, QStringLiteral("RELEASE importrow"));
         RowStatement rollback(m_db, QStringLiteral("ROLLBACK TO importrow"));
@@ -308,14 +316,21 @@ ImportResult SheetImport::run(const Workbook& book, const Progress& progress, co
                         continue;
                     const SheetCell cell = book.cell(r, p.sheetColumn);
                     const bool whole = p.kind == DataSet::Kind::Integer;
-                    QString text = cell.type == SheetCell::Type::Number ? PlainNumber(cell.number)
-                                                                        : book.text(r, p.sheetColumn).trimmed();
-                    if (text.isEmpty())
-                        text = QStringLiteral("0"); // an empty number means 0, as in the editors
-                    numberProblem = RecordEditor::NumberProblem(p.caption, text, whole);
                     double value = 0;
-                    if (numberProblem.isEmpty() && !ParseNumberText(text, nullptr, &value))
-                        numberProblem = tr("%1：“%2”不是有效的数字").arg(p.caption, text);
+                    if (cell.type == SheetCell::Type::Number) {
+                        // The cell's number as it is; a text is only made for a message.
+                        value = cell.number;
+                        if (!std::isfinite(value) || value < 0 || value > MaxBoxNumber ||
+                            (whole && value != std::floor(value)))
+                            numberProblem = RecordEditor::NumberProblem(p.caption, PlainNumber(value), whole);
+                    } else {
+                        QString text = book.text(r, p.sheetColumn).trimmed();
+                        if (text.isEmpty())
+                            text = QStringLiteral("0"); // an empty number means 0, as in the editors
+                        numberProblem = RecordEditor::NumberProblem(p.caption, text, whole);
+                        if (numberProblem.isEmpty() && !ParseNumberText(text, nullptr, &value))
+                            numberProblem = tr("%1：“%2”不是有效的数字").arg(p.caption, text);
+                    }
                     if (whole)
                         values[i] = qlonglong(std::llround(value));
                     else
@@ -348,10 +363,9 @@ ImportResult SheetImport::run(const Workbook& book, const Progress& progress, co
                     for (int i = 0; i < plan.columns.size(); ++i)
                         if (plan.columns[i].field >= 0)
                             row.setValue(plan.columns[i].field, values[i]);
-                    if (computeShortName && (!shortNameMapped ||
-                                             row.text(QStringLiteral("ShortName")).trimmed().isEmpty()))
-                        row.setValue(QStringLiteral("ShortName"),
-                                     TextInitials(texts.value(nameIndex)));
+                    if (computeShortName &&
+                        (!shortNameMapped || row.text(QStringLiteral("ShortName")).trimmed().isEmpty()))
+                        row.setValue(QStringLiteral("ShortName"), TextInitials(texts.value(nameIndex)));
                     if (fillTypeCode && row.text(QStringLiteral("TypeCode")).trimmed().isEmpty()) {
                         const QString code = types.value(row.text(table.typeColumn).trimmed().toLower());
                         if (!code.isEmpty())

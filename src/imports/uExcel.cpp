@@ -164,7 +164,8 @@ void TFrmExcel::Button1Click() {
         m_sheets->setFocus();
         return;
     }
-    if (m_book->currentSheet() != m_sheets->currentIndex() && !m_book->selectSheet(m_sheets->currentIndex())) {
+    if (m_book->currentSheet() != m_sheets->currentIndex() &&
+        !m_book->selectSheet(m_sheets->currentIndex())) {
         MsgError(m_book->errorString());
         return;
     }

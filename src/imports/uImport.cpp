@@ -228,7 +228,9 @@ void TFrmImport::showFailures() {
     m_export->setVisible(any);
 }
 
-void TFrmImport::Btn_StopClick() { m_stop = true; }
+void TFrmImport::Btn_StopClick() {
+    m_stop = true;
+}
 
 void TFrmImport::Button1Click() {
     if (m_running)

@@ -7,7 +7,8 @@
 HeaderPickDelegate::HeaderPickDelegate(const QStringList& headers, QObject* parent)
     : QStyledItemDelegate(parent), m_headers(headers) {}
 
-QWidget* HeaderPickDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
+QWidget* HeaderPickDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                          const QModelIndex&) const {
     auto* box = new QComboBox(parent);
     box->setObjectName(QStringLiteral("HeaderPick"));
     box->addItem(QString());
@@ -30,7 +31,8 @@ void HeaderPickDelegate::setEditorData(QWidget* editor, const QModelIndex& index
     box->setCurrentIndex(found);
 }
 
-void HeaderPickDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+void HeaderPickDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                      const QModelIndex& index) const {
     if (auto* box = qobject_cast<QComboBox*>(editor))
         model->setData(index, box->currentText(), Qt::EditRole);
 }

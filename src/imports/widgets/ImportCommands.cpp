@@ -5,7 +5,10 @@
 
 void RegisterImportCommands() {
     using Commands::setHandler;
-    setHandler(QStringLiteral("ExcelToSQLM"), [] { OpenExcelImport(ImportTarget::Medicine, Commands::mainWindow()); });
-    setHandler(QStringLiteral("ExcelToSQLC"), [] { OpenExcelImport(ImportTarget::Custom, Commands::mainWindow()); });
-    setHandler(QStringLiteral("ExcelToSQLS"), [] { OpenExcelImport(ImportTarget::Supply, Commands::mainWindow()); });
+    setHandler(QStringLiteral("ExcelToSQLM"),
+               [] { OpenExcelImport(ImportTarget::Medicine, Commands::mainWindow()); });
+    setHandler(QStringLiteral("ExcelToSQLC"),
+               [] { OpenExcelImport(ImportTarget::Custom, Commands::mainWindow()); });
+    setHandler(QStringLiteral("ExcelToSQLS"),
+               [] { OpenExcelImport(ImportTarget::Supply, Commands::mainWindow()); });
 }
