@@ -278,7 +278,11 @@ bool DeleteRecord(DataSet& query) {
     return true;
 }
 
-QString MyDocumentsPath() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+QString MyDocumentsPath() {
+    // A documents folder that does not exist would open file dialogs in the working folder.
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !docs.isEmpty() && QDir(docs).exists() ? docs : QDir::homePath();
+}
 
 QStringList SplitText(const QString& text, const QString& separator) {
     if (separator.isEmpty())

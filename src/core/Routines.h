@@ -60,6 +60,7 @@ QStringList ComboItems(const QString& table, const QString& column, const QStrin
 // Returns true when a row was deleted.
 bool DeleteRecord(DataSet& query);
 
+// The user's documents folder, or the home folder when there is none.
 QString MyDocumentsPath();
 // Pieces between separators; a trailing separator gives a last empty piece.
 QStringList SplitText(const QString& text, const QString& separator);
