@@ -111,6 +111,7 @@ private slots:
     void chooserMovesAndStores();
     void sortText_data();
     void sortText();
+    void rowsReplacedKeepLayoutInChineseOrder();
     void titleClicksSortAndKeepSelection();
     void editsGoThroughTheDataSet();
     void buttonsAndActivation();
@@ -325,6 +326,45 @@ void TestGrid::sortText() {
     for (const QString& s : markers)
         m.push_back({s.startsWith(QLatin1Char('-')) ? s.mid(1) : s, s.startsWith(QLatin1Char('-'))});
     QCOMPARE(SortTextFromMarkers(m, ds), text);
+}
+
+// A filter, a sort and the same statement read again replace the rows: the columns stay as
+// the user laid them out. Texts sort by pinyin, yes/no cells read 是/否.
+void TestGrid::rowsReplacedKeepLayoutInChineseOrder() {
+    TestDatabase t;
+    addColumns(QStringLiteral("t"), {{QStringLiteral("MedicineName"), QStringLiteral("药品名称"), 0},
+                                     {QStringLiteral("flag"), QStringLiteral("高价"), 1}});
+    addMedicine(QStringLiteral("A1"), QStringLiteral("乙药"), 12.5, 2);
+    addMedicine(QStringLiteral("A2"), QStringLiteral("甲药"), 3.25, 1);
+    addMedicine(QStringLiteral("A3"), QStringLiteral("丙药"), 12.5, 3);
+    const QString sql = QStringLiteral("SELECT *, SalePrice >= 100000 AS flag FROM tMedicine ORDER BY id");
+    DataSet ds;
+    DataGrid grid;
+    OpenSQL(ds, sql);
+    LoadGridColumns(&grid, ds, QStringLiteral("t"));
+    grid.resize(600, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    auto cells = [&](int column) {
+        QStringList l;
+        for (int r = 0; r < grid.model()->rowCount(); ++r)
+            l << grid.model()->index(r, column).data().toString();
+        return l;
+    };
+    QCOMPARE(cells(1), (QStringList{"是", "否", "是"}));
+    QHeaderView* h = grid.view()->horizontalHeader();
+    h->resizeSection(0, 211);
+    h->moveSection(1, 0);
+
+    ds.setRowFilter({2, 1});
+    QCOMPARE(cells(0), (QStringList{"丙药", "甲药"}));
+    ds.setSort(QStringLiteral("MedicineName DESC"));
+    QCOMPARE(cells(0), (QStringList{"甲药", "丙药"}));
+    OpenSQL(ds, sql); // the sort stays
+    QCOMPARE(cells(0), (QStringList{"乙药", "甲药", "丙药"})); // yi, jia, bing
+    QCOMPARE(h->sectionSize(0), 211);
+    QCOMPARE(h->visualIndex(1), 0);
+    QCOMPARE(grid.currentRow(), 0);
 }
 
 void TestGrid::titleClicksSortAndKeepSelection() {

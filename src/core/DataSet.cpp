@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <sqlite3.h>
+#include <unicode/ucol.h>
 
 namespace {
 
@@ -84,6 +86,22 @@ QString tableOf(const QString& sql) {
     if (t.startsWith(QLatin1Char('v'), Qt::CaseInsensitive) && t.size() > 1 && t[1].isUpper())
         return QString(); // views are read-only
     return t;
+}
+
+// Texts sort in Chinese order (by pinyin, then by stroke), letters without regard to case:
+// ICU's collator for Chinese at secondary strength. Null when ICU has no such collator.
+UCollator* chineseCollator() {
+    static UCollator* collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* c = ucol_open("zh", &status);
+        if (U_FAILURE(status)) {
+            ucol_close(c);
+            return static_cast<UCollator*>(nullptr);
+        }
+        ucol_setStrength(c, UCOL_SECONDARY);
+        return c;
+    }();
+    return collator;
 }
 
 // The datasets whose statement is still being read.
@@ -936,20 +954,40 @@ void DataSet::setSort(const QString& sortText) {
     if (keys.isEmpty()) {
         std::sort(m_order.begin(), m_order.end());
     } else {
-        // Text keys are case-folded once, not on every comparison.
-        std::vector<std::vector<QString>> folded(m_cols.size());
+        // Text keys are computed once per sort (collation sort keys, compared as bytes), not on
+        // every comparison.
+        struct TextKeys {
+            std::vector<uint8_t> pool;
+            std::vector<uint32_t> start;
+        };
+        std::vector<TextKeys> keysOf(m_cols.size());
+        UCollator* collator = chineseCollator();
         for (const Key& k : keys) {
             const Column& c = m_cols[size_t(k.field)];
-            if (c.kind != Kind::Text || !folded[size_t(k.field)].empty())
+            TextKeys& tk = keysOf[size_t(k.field)];
+            if (c.kind != Kind::Text || !tk.start.empty())
                 continue;
-            std::vector<QString>& f = folded[size_t(k.field)];
-            f.resize(size_t(m_storageRows));
-            for (int row : m_order)
-                if (c.len[size_t(row)] != NullLen)
-                    f[size_t(row)] = QStringView(reinterpret_cast<const QChar*>(c.pool.data() + c.start[size_t(row)]),
-                                                 qsizetype(c.len[size_t(row)]))
-                                         .toString()
-                                         .toCaseFolded();
+            tk.start.assign(size_t(m_storageRows) + 1, 0);
+            std::vector<uint8_t> buffer(256);
+            for (int row : m_order) {
+                tk.start[size_t(row)] = uint32_t(tk.pool.size());
+                if (c.len[size_t(row)] == NullLen)
+                    continue;
+                const auto* text = reinterpret_cast<const UChar*>(c.pool.data() + c.start[size_t(row)]);
+                const int32_t len = int32_t(c.len[size_t(row)]);
+                if (collator) {
+                    int32_t n = ucol_getSortKey(collator, text, len, buffer.data(), int32_t(buffer.size()));
+                    if (n > int32_t(buffer.size())) {
+                        buffer.resize(size_t(n));
+                        n = ucol_getSortKey(collator, text, len, buffer.data(), int32_t(buffer.size()));
+                    }
+                    tk.pool.insert(tk.pool.end(), buffer.data(), buffer.data() + n); // ends in 0
+                } else {
+                    const QByteArray folded =
+                        QString(reinterpret_cast<const QChar*>(text), len).toCaseFolded().toUtf8();
+                    tk.pool.insert(tk.pool.end(), folded.constData(), folded.constData() + folded.size() + 1);
+                }
+            }
         }
         auto cmp = [&](int a, int b) {
             for (const Key& k : keys) {
@@ -972,8 +1010,9 @@ void DataSet::setSort(const QString& sortText) {
                     if (nx || ny) {
                         r = nx == ny ? 0 : (nx ? -1 : 1);
                     } else {
-                        const std::vector<QString>& f = folded[size_t(k.field)];
-                        r = f[size_t(a)].compare(f[size_t(b)]);
+                        const TextKeys& tk = keysOf[size_t(k.field)];
+                        r = std::strcmp(reinterpret_cast<const char*>(tk.pool.data() + tk.start[size_t(a)]),
+                                        reinterpret_cast<const char*>(tk.pool.data() + tk.start[size_t(b)]));
                     }
                     break;
                 }

@@ -192,6 +192,8 @@ bool DataSetModel::isNumericField(int field) const {
 QString DataSetModel::formatValue(const QVariant& value, int decimals) {
     if (!value.isValid() || value.isNull())
         return QString();
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QObject::tr("是") : QObject::tr("否");
     if (!IsNumeric(value))
         return value.toString();
     const double d = value.toDouble();
