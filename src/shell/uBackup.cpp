@@ -105,9 +105,8 @@ TFrmBackup::TFrmBackup(int mode, QWidget* parent) : QDialog(parent), m_mode(mode
     PageControl1->addTab(restorePage, tr("数据恢复"));
 
     lblNotice =
-        new QLabel(tr("提醒：数据恢复功能只能对相同版本的软件使用,切勿用来进行数据库升") + QLatin1Char('\n') +
-                       tr("级,正确的数据库升级方法是通过主程序中[实用工具]菜单下的[数据库升") +
-                       QLatin1Char('\n') + tr("级工具]来实现的"),
+        new QLabel(tr("提醒：恢复前请关闭其他工作站上的本程序。较早版本的备份恢复后会自动升级，") +
+                       QLatin1Char('\n') + tr("较新版本程序做的备份不能恢复，请先升级本程序。"),
                    this);
     lblNotice->setObjectName(QStringLiteral("lblNotice"));
     lblAutoFolder = new QLabel(this);
