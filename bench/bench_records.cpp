@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
             LoadGridColumns(&saleGrid, sales, QStringLiteral("salebilldetail"));
             return sales.recordCount();
         },
-        [&]() { return stepRange(h, "SELECT * FROM tSale WHERE adddate >= ? AND adddate < ?"); }, 7);
+        [&]() { return stepRange(h, "SELECT * FROM tSale WHERE adddate >= ? AND adddate < ?"); }, 11);
 
     DataSet every(&db);
     const Pair saleAll = compare(
@@ -188,16 +188,16 @@ int main(int argc, char** argv) {
                        h,
                        "SELECT adddate, billcode, money, maker FROM tFK WHERE adddate >= ? AND adddate < ?");
         },
-        7);
+        11);
     db.run(QStringLiteral("ROLLBACK"));
 
     std::printf("five-year shop %s, %s .. %s\n", qPrintable(path), qPrintable(From.toString(Qt::ISODate)),
                 qPrintable(To.toString(Qt::ISODate)));
-    std::printf("sale records   %.1f ms (%d rows)   index range read %.1f ms (%d rows)   (medians of 7)\n",
+    std::printf("sale records   %.1f ms (%d rows)   index range read %.1f ms (%d rows)   (medians of 11)\n",
                 sale.ours, sale.rows, sale.floor, sale.floorRows);
     std::printf("  every row read %.1f ms   index range read %.1f ms   ratio %.2f (medians of 5)\n",
                 saleAll.ours, saleAll.floor, saleAll.ours / saleAll.floor);
-    std::printf("day book       %.1f ms (%d rows)   index range reads %.1f ms (%d rows)   (medians of 7)\n",
+    std::printf("day book       %.1f ms (%d rows)   index range reads %.1f ms (%d rows)   (medians of 11)\n",
                 day.ours, day.rows, day.floor, day.floorRows);
     const double saleRatio = sale.ours / sale.floor, dayRatio = day.ours / day.floor;
     if (saleRatio > 1.5 || sale.rows != sale.floorRows)

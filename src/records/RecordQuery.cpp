@@ -227,25 +227,31 @@ DayBook dayBook(Database& db, const Search& search) {
     book.days.reserve(int(span));
     for (qint64 i = 0; i < span; ++i)
         book.days.push_back({from.addDays(i), {}, {}});
-    // The same rows as the day book's list, summed per day by the database: money is stored as
-    // whole ten-thousandths, so the sums are exact.
+    // The same rows as the day book's list, summed by the database per stored date (each
+    // table's date index gives them in order, so nothing is sorted) and here per day: money is
+    // stored as whole ten-thousandths, so the sums are exact.
     const QVariantList range = rangeValues(search);
     QSqlQuery q = db.exec(
-        QStringLiteral(
-            "select d, sum(i), sum(o) from ("
-            "select substr(adddate, 1, 10) as d, totalmoney as i, 0 as o from tCash"
-            " where adddate >= ? and adddate < ?"
-            " union all select substr(adddate, 1, 10), money, 0 from tSK where adddate >= ? and adddate < ?"
-            " union all select substr(adddate, 1, 10), 0, money from tFK where adddate >= ? and adddate < ?"
-            ") group by d"),
+        QStringLiteral("select adddate, sum(totalmoney), 0 from tCash where adddate >= ? and adddate < ? "
+                       "group by adddate"
+                       " union all select adddate, sum(money), 0 from tSK where adddate >= ? and adddate < ?"
+                       " group by adddate"
+                       " union all select adddate, 0, sum(money) from tFK where adddate >= ? and adddate < ?"
+                       " group by adddate"),
         range + range + range);
+    QString lastDay;
+    qint64 at = -1;
     while (q.next()) {
         const Currency in = Currency::fromRaw(q.value(1).toLongLong());
         const Currency out = Currency::fromRaw(q.value(2).toLongLong());
         book.in += in;
         book.out += out;
-        const QDate day = QDate::fromString(q.value(0).toString(), Qt::ISODate);
-        const qint64 at = day.isValid() ? from.daysTo(day) : -1;
+        const QString text = q.value(0).toString();
+        if (QStringView(text).left(10) != lastDay) {
+            lastDay = text.left(10);
+            const QDate day = QDate::fromString(lastDay, Qt::ISODate);
+            at = day.isValid() ? from.daysTo(day) : -1;
+        }
         if (at >= 0 && at < span) {
             book.days[int(at)].in += in;
             book.days[int(at)].out += out;
