@@ -7,6 +7,7 @@
 #include "core/StockTotals.h"
 
 #include <QDate>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -299,8 +300,8 @@ QStringList codesByPopularity(quint32 seed) {
 
 QString cachePath(const Options& options) {
     // A shop made by another schema version is not reused; the letter after the version counts
-    // changes within a version (d: the stock-on-hand lines carry medicine and expiry, no stored search texts).
-    QString name = QStringLiteral("shop-%1-v%2d").arg(options.scale).arg(Schema::CurrentVersion);
+    // changes within a version (e: the stock-on-hand lines carry medicine and expiry, no stored search texts).
+    QString name = QStringLiteral("shop-%1-v%2e").arg(options.scale).arg(Schema::CurrentVersion);
     if (options.seed != Options().seed)
         name += QStringLiteral("-s%1").arg(options.seed);
     return QStringLiteral("/tmp/pelmora-bench/%1.db").arg(name);
@@ -311,13 +312,18 @@ QString ensure(const Options& options) {
     if (QFileInfo::exists(path))
         return path;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString part = path + QStringLiteral(".part");
+    // Each process writes its own file: two benchmarks started together must not share one.
+    const QString part = path + QStringLiteral(".part%1").arg(QCoreApplication::applicationPid());
     QFile::remove(part);
     QFile::remove(part + QStringLiteral("-wal"));
     QFile::remove(part + QStringLiteral("-shm"));
     std::fprintf(stderr, "generating %s (scale %g, seed %u)\n", qPrintable(path), options.scale,
                  options.seed);
     generate(part, options);
+    if (QFileInfo::exists(path)) { // another process was quicker
+        QFile::remove(part);
+        return path;
+    }
     if (!QFile::rename(part, path))
         throw DbError(QStringLiteral("cannot rename %1").arg(part));
     return path;

@@ -6,6 +6,7 @@
 #include "core/NumberText.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
@@ -110,9 +111,12 @@ QSet<DataSet*>& pendingSets() {
     return sets;
 }
 
-// Rows read per turn of the event loop while a result is read in the background: a few
-// milliseconds of work, so typing and painting go on.
-constexpr int BackgroundRows = 2000;
+// The background reading starts a moment after a list opened, once its first screen is painted,
+// and reads a few milliseconds' worth of rows per turn of the event loop, so typing and
+// painting go on.
+constexpr int BackgroundDelayMs = 150;
+constexpr int BackgroundSliceMs = 4;
+constexpr int BackgroundBlock = 64;
 
 // Where the statement's outer ORDER BY starts (not inside brackets or quotes), or -1 when it
 // has none, or when a LIMIT follows it or it holds a value to bind (then it stays).
@@ -403,24 +407,31 @@ void DataSet::scheduleBackground() {
     if (scheduled || !QCoreApplication::instance() || pendingSets().isEmpty())
         return;
     scheduled = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    static bool started = false;
+    QTimer::singleShot(started ? 0 : BackgroundDelayMs, QCoreApplication::instance(), [] {
         scheduled = false;
+        started = true;
         backgroundTurn();
+        if (pendingSets().isEmpty())
+            started = false;
+        else
+            scheduleBackground();
     });
 }
 
 void DataSet::backgroundTurn() {
-    if (pendingSets().isEmpty())
-        return;
-    DataSet* ds = *pendingSets().begin();
-    try {
-        ds->stepRows(BackgroundRows);
-    } catch (const DbError&) {
-        // The rows read stay; the list ends there.
-        ds->m_total = ds->fetchedCount();
-        ds->notify(Change::Reset, -1);
+    QElapsedTimer slice;
+    slice.start();
+    while (!pendingSets().isEmpty() && slice.elapsed() < BackgroundSliceMs) {
+        DataSet* ds = *pendingSets().begin();
+        try {
+            ds->stepRows(BackgroundBlock);
+        } catch (const DbError&) {
+            // The rows read stay; the list ends there.
+            ds->m_total = ds->fetchedCount();
+            ds->notify(Change::Reset, -1);
+        }
     }
-    scheduleBackground();
 }
 
 QString DataSet::aggregateSql(const QString& columns) const {
