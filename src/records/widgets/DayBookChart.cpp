@@ -84,7 +84,8 @@ void DayBookChart::setDayBook(const RecordQuery::DayBook& book) {
     x->append(labels);
     x->setLabelsAngle(labels.size() > 16 ? -90 : 0);
     auto* y = new QValueAxis;
-    y->setRange(0, top > 0 ? top * 1.1 : 1);
+    y->setRange(0, top > 0 ? top : 1);
+    y->applyNiceNumbers();
     y->setLabelFormat(QStringLiteral("%.0f"));
     m_chart->addAxis(x, Qt::AlignBottom);
     m_chart->addAxis(y, Qt::AlignLeft);
