@@ -1,6 +1,10 @@
-// Cold start to the login window shown, as a ratio to an empty Qt dialog program started the
-// same way. Pelmora quits at its login window when PELMORA_EXIT_AT_LOGIN is set. The program
-// folder is made once (with the sample shop, so its size is not zero) before timing starts.
+// Cold start to the login window shown, beside two floors started the same way: an empty Qt
+// dialog program, and a login-like dialog program (banner picture, editable drop-down,
+// password box, two buttons, the CJK font). Pelmora quits at its login window when
+// PELMORA_EXIT_AT_LOGIN is set. The program folder is made once (with the sample shop, so its
+// size is not zero) before timing starts. Runs offscreen, and also on the X display named by
+// DISPLAY when one is set (for instance Xvfb). Each figure is the median of 15 runs taken in
+// turns, so a busy machine slows all three alike.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,12 +18,11 @@
 
 namespace {
 
-double runMs(const QString& program, const QStringList& args) {
+double runMs(const QString& program, const QStringList& args, const QString& platform) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PELMORA_EXIT_AT_LOGIN"), QStringLiteral("1"));
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     p.setProcessEnvironment(env);
     QElapsedTimer t;
     t.start();
@@ -33,21 +36,42 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+void result(const char* name, double figure, double goal) {
+    std::printf("RESULT %s %.3f goal %.1f %s\n", name, figure, goal, figure <= goal ? "met" : "not met");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
     const QStringList pelmoraArgs = {QStringLiteral("--home"), home.path()};
-    runMs(QStringLiteral(PELMORA_EXE), pelmoraArgs + QStringList{QStringLiteral("--demo")}); // creates the folder
-    std::vector<double> base, pelmora;
-    for (int i = 0; i < 9; ++i) {
-        base.push_back(runMs(QStringLiteral(EMPTY_DIALOG_EXE), {}));
-        pelmora.push_back(runMs(QStringLiteral(PELMORA_EXE), pelmoraArgs));
+    // Creates the folder with the sample shop.
+    runMs(QStringLiteral(PELMORA_EXE), pelmoraArgs + QStringList{QStringLiteral("--demo")},
+          QStringLiteral("offscreen"));
+    const QStringList loginArgs = {QDir(home.path()).filePath(QStringLiteral("IMG/Login.jpg"))};
+    QStringList platforms = {QStringLiteral("offscreen")};
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        platforms << QStringLiteral("xcb");
+    for (const QString& platform : platforms) {
+        std::vector<double> empty, login, pelmora;
+        for (int i = 0; i < 16; ++i) {
+            const double e = runMs(QStringLiteral(EMPTY_DIALOG_EXE), {}, platform);
+            const double l = runMs(QStringLiteral(LOGIN_DIALOG_EXE), loginArgs, platform);
+            const double p = runMs(QStringLiteral(PELMORA_EXE), pelmoraArgs, platform);
+            if (i > 0) { // the first round warms the caches
+                empty.push_back(e);
+                login.push_back(l);
+                pelmora.push_back(p);
+            }
+        }
+        const double e = median(empty), l = median(login), p = median(pelmora);
+        const QByteArray name = platform.toLatin1();
+        std::printf("%s: empty dialog %.1f ms, login-like dialog %.1f ms, Pelmora to its login %.1f ms "
+                    "(medians of 15)\n",
+                    name.constData(), e, l, p);
+        std::printf("  ratio to the empty dialog %.2fx\n", p / e);
+        result(("startup_login_ratio_" + name).constData(), p / l, 1.2);
     }
-    const double b = median(base), p = median(pelmora);
-    std::printf("empty dialog   %8.1f ms (median of 9)\n", b);
-    std::printf("Pelmora login  %8.1f ms (median of 9)\n", p);
-    std::printf("ratio          %8.2fx (goal <= 1.5x)\n", p / b);
     return 0;
 }

@@ -37,7 +37,7 @@ QIcon commandIcon(const ActionCatalog::Action& a) {
 
 } // namespace
 
-TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(this)) {
+TFrmMain::TFrmMain(QWidget* parent, bool deferFrame) : QMainWindow(parent), m_mdi(new QMdiArea(this)) {
     FrmMain = this;
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Pelmora"));
@@ -59,11 +59,6 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(th
             bar->addWidget(m_panels[i], 1);
         }
     }
-
-    createActions();
-    createMenus();
-    createToolbar();
-    createDateMenu();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -95,8 +90,20 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(th
         menu.addActions(self->pmDate->actions());
         menu.exec(pos);
     });
-    registerFrameCommands();
     resize(1200, 800);
+    if (!deferFrame)
+        buildFrame();
+}
+
+void TFrmMain::buildFrame() {
+    if (m_frameBuilt)
+        return;
+    m_frameBuilt = true;
+    createActions();
+    createMenus();
+    createToolbar();
+    createDateMenu();
+    registerFrameCommands();
 }
 
 TFrmMain::~TFrmMain() {

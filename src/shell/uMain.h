@@ -19,8 +19,12 @@
 class TFrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFrmMain(QWidget* parent = nullptr);
+    // With deferFrame the menus, toolbar and commands are built later by buildFrame() (the
+    // start-up shows the login first); otherwise at once.
+    explicit TFrmMain(QWidget* parent = nullptr, bool deferFrame = false);
     ~TFrmMain() override;
+    // Builds the actions, menus, toolbar and date menu once.
+    void buildFrame();
 
     // Set by the login: the operator's name as typed.
     QString OperatorName;
@@ -54,6 +58,7 @@ public:
     QMenu* dateMenu() const { return pmDate; }
 
 private:
+    bool m_frameBuilt = false;
     void createActions();
     void createMenus();
     void createToolbar();

@@ -92,7 +92,9 @@ int RunStartup(const StartOptions& options) {
     QApplication::processEvents();
     step("splash");
 
-    auto* main = new TFrmMain;
+    // The main window exists before the login; what only the logged-in window needs (menus,
+    // toolbar, commands) is built after it.
+    auto* main = new TFrmMain(nullptr, true);
     step("main window");
     auto* data = new TFrmData(home, main);
     ReportCenter::instance().attach(data); // templates load as the data module is created
@@ -109,6 +111,8 @@ int RunStartup(const StartOptions& options) {
             login.exec();
             step("login");
             if (login.LoginOK) {
+                main->buildFrame();
+                step("main window's menus and toolbar");
                 main->FormShow();
                 main->showMaximized();
                 main->showNav();
