@@ -148,6 +148,11 @@ int main(int argc, char** argv) {
                 {at, QStringLiteral("CK2026%1").arg(i, 8, 10, QLatin1Char('0')), qlonglong(500000 + i * 71)});
     }
 
+    // A shop generated before the collections' day index existed gets it here, as the schema
+    // gives it to every database (rolled back with the rest).
+    db.run(QStringLiteral("DROP INDEX IF EXISTS ixCashDate"));
+    db.run(QStringLiteral("CREATE INDEX IF NOT EXISTS ixCashDayMoney ON tCash(adddate, id, totalmoney)"));
+
     const RecordQuery::Search month{From, To, {}};
     DataSet sales(&db);
     DataGrid saleGrid;

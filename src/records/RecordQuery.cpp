@@ -228,8 +228,9 @@ DayBook dayBook(Database& db, const Search& search) {
     for (qint64 i = 0; i < span; ++i)
         book.days.push_back({from.addDays(i), {}, {}});
     // The same rows as the day book's list, summed by the database per stored date (each
-    // table's date index gives them in order, so nothing is sorted) and here per day: money is
-    // stored as whole ten-thousandths, so the sums are exact.
+    // table's date index gives them in order, so nothing is sorted; the collections' index holds
+    // their amounts, so their rows are not read) and here per day: money is stored as whole
+    // ten-thousandths, so the sums are exact.
     const QVariantList range = rangeValues(search);
     QSqlQuery q = db.exec(
         QStringLiteral("select adddate, sum(totalmoney), 0 from tCash where adddate >= ? and adddate < ? "

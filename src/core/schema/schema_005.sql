@@ -35,9 +35,9 @@ INSERT INTO tFieldShow (TableName, Field, Name, Width, ShowID, show, showmoney, 
 -- Batch lists without a pass over every stock-in line: the batches with stock on hand are few
 -- beside the lines of five years. tStockOnHand carries each line's medicine, its expiry text and
 -- its expiry date (the text's yyyy-MM-dd when it is a calendar date, else NULL), copied from
--- tStock by the triggers below; one partial index holds only the lines with stock on hand, by
--- medicine and expiry text (the batch lists' order), and covers what the expiry alarm sorts and
--- counts by.
+-- tStock by the triggers below; two partial indexes hold only the lines with stock on hand: by
+-- medicine and expiry text (the batch lists' order), and by expiry date (the expiry alarm's
+-- ranges, covering what it sorts and counts by).
 -- Runs on a new database and on one upgraded from step 4.
 ALTER TABLE tStockOnHand ADD COLUMN medicinecode TEXT COLLATE NOCASE;
 ALTER TABLE tStockOnHand ADD COLUMN effectdate TEXT COLLATE NOCASE;
@@ -61,8 +61,8 @@ CREATE TRIGGER IF NOT EXISTS trOnHandBatchUpdate AFTER UPDATE OF medicinecode, E
                        THEN substr(NEW.EffectDate, 1, 10) END
    WHERE id = NEW.id;
 END;
-CREATE INDEX IF NOT EXISTS ixOnHandBatches ON tStockOnHand(medicinecode, effectdate, expiry, tnum)
-  WHERE tnum <> 0;
+CREATE INDEX IF NOT EXISTS ixOnHandBatches ON tStockOnHand(medicinecode, effectdate, tnum) WHERE tnum <> 0;
+CREATE INDEX IF NOT EXISTS ixOnHandExpiry ON tStockOnHand(expiry, medicinecode, tnum) WHERE tnum <> 0;
 
 -- The master lists' search texts are no longer stored: the program scans its own copy of them
 -- (read from v<Set>Search), which beats the trigram index at the sizes of a shop, so writing a
@@ -132,3 +132,9 @@ END;
 CREATE TRIGGER trMemberSearchDelete AFTER DELETE ON tMember BEGIN
   UPDATE tSearchState SET version = version + 1 WHERE tablename = 'Member';
 END;
+
+-- The day book sums the collections of each day: the date index also carries the amount (after
+-- the key, so a range is still read in the order the rows were written), and the chart's totals
+-- come from the index without reading the rows. It replaces the plain date index.
+DROP INDEX IF EXISTS ixCashDate;
+CREATE INDEX IF NOT EXISTS ixCashDayMoney ON tCash(adddate, id, totalmoney);
