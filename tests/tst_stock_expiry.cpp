@@ -124,6 +124,22 @@ void TestStockExpiry::stockSupplierAndOrder() {
     QCOMPARE(s.notADate, 1);
     QCOMPARE(ExpiryAlarm::summaryText(s, 180),
              QStringLiteral("已过期 1 批，180 天内到期 3 批，有效期不是日期 1 批（请更正）"));
+    // The window's summary, counted by the database, says the same, with and without a supplier.
+    for (const QString& supplier : {QString(), QStringLiteral("华康")}) {
+        ExpiryAlarm::open(ds, 180, supplier, false, Today);
+        const ExpiryAlarm::Summary db = ExpiryAlarm::summarize(t.db(), 180, supplier, false, Today);
+        const ExpiryAlarm::Summary rows = ExpiryAlarm::summarize(ds, 180);
+        QCOMPARE(QVector<int>({db.expired, db.expiring, db.notADate}),
+                 QVector<int>({rows.expired, rows.expiring, rows.notADate}));
+    }
+    // An expiry text corrected on the stock-in line moves the batch to its place.
+    t.db().run(QStringLiteral("UPDATE tStock SET EffectDate = ? WHERE medicinecode = 'ABAD'"), {day(200)});
+    ExpiryAlarm::open(ds, 180, QString(), false, Today);
+    QCOMPARE(FieldTexts(ds, QStringLiteral("medicinecode")), (QStringList{"A010", "A005", "A050", "A100"}));
+    t.db().run(QStringLiteral("UPDATE tStock SET EffectDate = ? WHERE medicinecode = 'ABAD'"), {day(1)});
+    ExpiryAlarm::open(ds, 180, QString(), false, Today);
+    QCOMPARE(FieldTexts(ds, QStringLiteral("medicinecode")), (QStringList{"A010", "ABAD", "A005", "A050", "A100"}));
+    t.db().run(QStringLiteral("UPDATE tStock SET EffectDate = '2026/13/01' WHERE medicinecode = 'ABAD'"));
 
     ExpiryAlarm::open(ds, 180, QString(), true, Today);
     QCOMPARE(FieldTexts(ds, QStringLiteral("medicinecode")), (QStringList{"ABAD", "A000", "A010", "A005", "A050", "A100"}));

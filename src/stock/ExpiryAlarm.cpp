@@ -52,22 +52,26 @@ Statement statement(int days, const QString& supplier, bool showZero, const QDat
         return st;
     }
     // The lines with stock on hand are found and put in order by their expiry date (NULL when
-    // the text is no date) in its partial index alone; the stock-in lines are then read in
-    // that order (CROSS JOIN keeps it as the outer loop), so the first screen does not wait
-    // for the others.
+    // the text is no date) in its partial index alone, as two ranges: no date, then up to the
+    // period's last day. The stock-in lines are then read in that order (CROSS JOIN keeps it as
+    // the outer loop), so the first screen does not wait for the others.
     const QString cutoff = today.addDays(days).toString(Qt::ISODate);
-    st.sql = QStringLiteral("select v.*, s.CountDay from"
-                            " (select o.id, cast(julianday(o.expiry) - julianday(?) as integer) as CountDay"
-                            " from tStockOnHand o where o.tnum <> 0 and (o.expiry is null or o.expiry <= ?)"
-                            " order by o.expiry is not null, o.expiry, o.medicinecode, o.id limit -1) as s"
-                            " cross join vDepot v on v.id = s.id");
+    st.sql = QStringLiteral(
+        "select v.*, cast(julianday(s.expiry) - julianday(?) as integer) as CountDay from"
+        " (select o.id, o.expiry, 0 as dated, o.medicinecode as code from tStockOnHand o"
+        " where o.tnum <> 0 and o.expiry is null"
+        " union all select o.id, o.expiry, 1, o.medicinecode from tStockOnHand o"
+        " where o.tnum <> 0 and o.expiry <= ?"
+        " order by 3, 2, 4, 1 limit -1) as s"
+        " cross join vDepot v on v.id = s.id");
     st.values << todayText << cutoff;
     if (!cust.isEmpty()) {
         st.sql += QStringLiteral(" where v.supply like ? escape '\\'");
         st.values << ContainsPattern(cust);
     } else {
-        st.countSql = QStringLiteral("select count(*) from tStockOnHand o"
-                                     " where o.tnum <> 0 and (o.expiry is null or o.expiry <= ?)");
+        st.countSql = QStringLiteral(
+            "select (select count(*) from tStockOnHand where tnum <> 0 and expiry is null)"
+            " + (select count(*) from tStockOnHand where tnum <> 0 and expiry <= ?)");
         st.countValues << cutoff;
     }
     return st;
@@ -127,11 +131,12 @@ Summary summarize(Database& db, int days, const QString& supplier, bool showZero
                         .arg(st.sql),
                     QVariantList{days} + st.values);
     } else {
-        q = db.exec(QStringLiteral("select total(o.expiry < ?), total(o.expiry >= ? and o.expiry <= ?),"
-                                   " total(o.expiry is null) from tStockOnHand o"
-                                   " where o.tnum <> 0 and (o.expiry is null or o.expiry <= ?)"),
-                    {todayText, todayText, today.addDays(days).toString(Qt::ISODate),
-                     today.addDays(days).toString(Qt::ISODate)});
+        // Three ranges of the index of the lines with stock by expiry date.
+        q = db.exec(QStringLiteral("select (select count(*) from tStockOnHand where tnum <> 0 and expiry < ?),"
+                                   " (select count(*) from tStockOnHand where tnum <> 0 and expiry >= ?"
+                                   " and expiry <= ?),"
+                                   " (select count(*) from tStockOnHand where tnum <> 0 and expiry is null)"),
+                    {todayText, todayText, today.addDays(days).toString(Qt::ISODate)});
     }
     Summary s;
     if (q.next()) {
