@@ -1,7 +1,11 @@
 // Opening a DataGrid on 100,000 stock-in lines laid out from the column set "stockbilldetail":
 // time to the first painted grid and memory, beside stepping through the same query with the
 // SQLite C API in the same run. The grid's own share (columns, footer sums, first paint) is
-// also shown beside the same grid over an empty result.
+// also shown beside the same grid over an empty result. RESULT lines:
+//   grid_open_first_paint_ms  from opening the dataset to the first painted grid (goal 50 ms,
+//                             whatever the number of rows: the rows are read as they are shown);
+//   list_memory_ratio         the memory of the list once every row is read / the table's size
+//                             on disk (goal 2).
 //
 //   bench_grid_open [rows=100000]
 #include "core/DataSet.h"
@@ -16,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -172,6 +177,21 @@ int main(int argc, char** argv) {
     std::printf("memory: DataSet + grid       %8.1f MB  ratio %.2fx of the values (goal <= 3x)\n",
                 (afterPaint - before) / 1024.0, (afterPaint - before) * 1024.0 / double(bytes));
     std::printf("sort by two titles + repaint %8.1f ms\n", sortMs);
+
+    // Every row read: the list's memory beside the table's pages on disk.
+    const long beforeAll = rssKb();
+    DataSet all(&db);
+    all.open(sql);
+    all.fetchAll();
+    const long afterAll = rssKb();
+    qint64 tableBytes = db.scalar(QStringLiteral("SELECT sum(pgsize) FROM dbstat WHERE name = 'tStock'")).toLongLong();
+    if (tableBytes <= 0)
+        tableBytes = QFileInfo(db.path()).size();
+    const double memoryRatio = (afterAll - beforeAll) * 1024.0 / double(tableBytes);
+    std::printf("memory of the whole list     %8.1f MB, table on disk %.1f MB\n", (afterAll - beforeAll) / 1024.0,
+                tableBytes / 1048576.0);
+    std::printf("RESULT grid_open_first_paint_ms %.3f goal 50 %s\n", totalMs, totalMs <= 50 ? "met" : "not met");
+    std::printf("RESULT list_memory_ratio %.3f goal 2 %s\n", memoryRatio, memoryRatio <= 2 ? "met" : "not met");
     Database::setCurrent(nullptr);
     return 0;
 }

@@ -382,6 +382,17 @@ void DataSet::finishStatement() {
         return;
     sqlite3_finalize(m_stmt);
     m_stmt = nullptr;
+    // Read to the end: the room the growing arrays kept in reserve goes back.
+    for (Column& c : m_cols) {
+        c.ints.shrink_to_fit();
+        c.reals.shrink_to_fit();
+        c.start.shrink_to_fit();
+        c.len.shrink_to_fit();
+        c.pool.shrink_to_fit();
+        c.vars.shrink_to_fit();
+    }
+    m_order.shrink_to_fit();
+    m_status.shrink_to_fit();
     pendingSets().remove(this);
     m_sumCache.clear();
 }

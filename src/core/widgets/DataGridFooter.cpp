@@ -1,9 +1,11 @@
 #include "core/widgets/DataGridFooter.h"
 
+#include "core/DataSet.h"
 #include "core/DataSetModel.h"
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QTimer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -60,7 +62,22 @@ QSize DataGridFooter::sizeHint() const {
 }
 
 void DataGridFooter::paintEvent(QPaintEvent*) {
-    count();
+    // Totals of a list still being read come from an aggregate query over all its rows: the
+    // grid paints first, the totals follow in the next turn of the event loop.
+    const DataSet* ds = m_model->dataSet();
+    if (!m_valid && ds && ds->isOpen() && !ds->isComplete()) {
+        m_texts.clear();
+        if (!m_pending) {
+            m_pending = true;
+            QTimer::singleShot(0, this, [this]() {
+                m_pending = false;
+                count();
+                update();
+            });
+        }
+    } else {
+        count();
+    }
     QPainter p(this);
     p.fillRect(rect(), palette().button());
     const QRect area(cellsLeft(), 0, m_view->viewport()->width(), height());

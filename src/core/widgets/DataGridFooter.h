@@ -34,4 +34,5 @@ private:
     DataSetModel* m_model;
     mutable QStringList m_texts;
     mutable bool m_valid = false;
+    bool m_pending = false;
 };
