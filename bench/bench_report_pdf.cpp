@@ -112,6 +112,9 @@ bool paintDirectly(const MemoryDataSource& source, const QString& company, const
 } // namespace
 
 int main(int argc, char** argv) {
+    // No display needed: the fonts and the PDF writer work on the offscreen platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int rows = argc > 1 ? QString(argv[1]).toInt() : 10000;
     const int rounds = argc > 2 ? QString(argv[2]).toInt() : 3;
@@ -154,5 +157,7 @@ int main(int argc, char** argv) {
     std::printf("engine (layout + paint + PDF)  %9.1f ms  %8lld bytes\n", bestEngine, engineSize);
     std::printf("direct QPainter into QPdfWriter %9.1f ms  %8lld bytes\n", bestDirect, directSize);
     std::printf("ratio engine / direct           %9.2f  (goal <= 1.50)\n", bestEngine / bestDirect);
+    std::printf("RESULT report_pdf_ratio %.3f goal 1.5 %s\n", bestEngine / bestDirect,
+                bestEngine / bestDirect <= 1.5 ? "met" : "not met");
     return 0;
 }

@@ -202,7 +202,9 @@ double pickerOnce(const QString& code) {
 }
 
 // From opening a batch-list window (the expiry alarm for its 180 days, the care window's batch
-// search) to the first paint of its list.
+// search) to the first paint of its list. The footer's totals of a long list follow that paint
+// (an aggregate query over all its rows); the time until they are painted too is kept aside.
+double g_totalsMs = 0;
 template <typename Window> double windowOnce() {
     QElapsedTimer t;
     t.start();
@@ -213,18 +215,23 @@ template <typename Window> double windowOnce() {
     window->show();
     while (!watch.painted)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
     const double ms = t.nsecsElapsed() / 1e6;
+    QCoreApplication::processEvents();
+    g_totalsMs = t.nsecsElapsed() / 1e6;
     grid->view()->viewport()->removeEventFilter(&watch);
     window->close();
     return ms;
 }
 
-template <typename Window> double windowMedian() {
+template <typename Window> double windowMedian(double* withTotals = nullptr) {
     windowOnce<Window>();
-    std::vector<double> ms;
-    for (int i = 0; i < 9; ++i)
+    std::vector<double> ms, totals;
+    for (int i = 0; i < 9; ++i) {
         ms.push_back(windowOnce<Window>());
+        totals.push_back(g_totalsMs);
+    }
+    if (withTotals)
+        *withTotals = percentile(totals, 0.5);
     return percentile(ms, 0.5);
 }
 
@@ -456,8 +463,9 @@ int main(int argc, char** argv) {
         explain(db, "SELECT * FROM vDepot");
 
     const double pickerBig = pickerMedian(codes, zipf, full.seed);
-    const double expiryBig = windowMedian<TFrmExpired>();
-    const double careBig = windowMedian<TFrmNursing>();
+    double expiryBigTotals = 0, careBigTotals = 0;
+    const double expiryBig = windowMedian<TFrmExpired>(&expiryBigTotals);
+    const double careBig = windowMedian<TFrmNursing>(&careBigTotals);
     const CheckoutTimes checkout = checkoutTimes(db, codes, full.seed);
     std::printf("batch picker to first paint  %.1f ms (median of 25)\n", pickerBig);
     std::printf(
@@ -491,8 +499,10 @@ int main(int argc, char** argv) {
         careDemo = windowMedian<TFrmNursing>();
     }
     std::printf("  on the demo shop            %.1f ms (median of 25)\n", pickerDemo);
-    std::printf("expiry alarm to first paint  %.1f ms, demo shop %.1f ms (medians of 9)\n", expiryBig, expiryDemo);
-    std::printf("care batches to first paint  %.1f ms, demo shop %.1f ms (medians of 9)\n", careBig, careDemo);
+    std::printf("expiry alarm to first paint  %.1f ms, demo shop %.1f ms (medians of 9); with its totals %.1f ms\n",
+                expiryBig, expiryDemo, expiryBigTotals);
+    std::printf("care batches to first paint  %.1f ms, demo shop %.1f ms (medians of 9); with its totals %.1f ms\n",
+                careBig, careDemo, careBigTotals);
 
     result("batches_p95_ms", p95, "1", p95 <= 1.0);
     result("batches_p95_history_ratio", p95 / p95Small, "1.5", p95 / p95Small <= 1.5);
