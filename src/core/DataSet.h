@@ -71,8 +71,8 @@ public:
     // Reads the rest of every result still being read on this database (all databases when
     // null): the connection holds no statement open after it, so a write or a copy may follow.
     static void finishReads(Database* db = nullptr);
-    // Rows read at once on open(); larger results are read on demand.
-    static constexpr int FirstRows = 256;
+    // Rows read at once on open() (a screenful and some); larger results are read on demand.
+    static constexpr int FirstRows = 80;
     QString sql() const { return m_sql; }
     QVariantList boundValues() const { return m_values; }
 
