@@ -2,6 +2,8 @@
 #include "core/PasswordHash.h"
 #include "core/ProgramFolder.h"
 #include "core/UData.h"
+#include "core/widgets/Commands.h"
+#include "shell/ActionCatalog.h"
 #include "shell/uLogin.h"
 #include "shell/uMain.h"
 #include "shell/uStartup.h"
@@ -25,6 +27,7 @@ private slots:
     void newFolderGetsDatabaseAndFiles();
     void login_data();
     void login();
+    void everyCommandHasItsWindow();
 };
 
 void TestStartup::unreadableDatabaseEndsWithoutLogin_data() {
@@ -147,6 +150,18 @@ void TestStartup::login() {
     // The list position is written after every attempt; a typed name gives -1.
     IniFile ini(QDir(home.path()).filePath(QStringLiteral("Config.ini")));
     QCOMPARE(ini.readInteger(QStringLiteral("Login"), QStringLiteral("Username"), -7), -1);
+}
+
+// No menu entry, toolbar button or start-page link leads to "not available yet": every command
+// of the catalogue has a handler once the program has registered them.
+void TestStartup::everyCommandHasItsWindow() {
+    RegisterAllCommands();
+    QStringList missing;
+    for (const auto* list : {&ActionCatalog::actions(), &ActionCatalog::frameCommands()})
+        for (const ActionCatalog::Action& a : *list)
+            if (!Commands::has(a.name))
+                missing << a.name;
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestStartup)

@@ -52,6 +52,19 @@ void InstallFontSubstitutes() {
                                 QStringLiteral("Noto Sans CJK SC")});
 }
 
+void RegisterAllCommands() {
+    RegisterCoreCommands();
+    RegisterReportCommands();
+    RegisterMasterDataCommands();
+    RegisterStockCommands();
+    RegisterSettlementCommands();
+    RegisterRecordCommands();
+    RegisterImportCommands();
+    RegisterMaintenanceCommands();
+    RegisterAdminCommands();
+    RegisterShellRecordCommands();
+}
+
 Q_LOGGING_CATEGORY(lcStartup, "pelmora.startup", QtWarningMsg)
 
 int RunStartup(const StartOptions& options) {
@@ -66,16 +79,7 @@ int RunStartup(const StartOptions& options) {
     QApplication::setFont(ui);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/home/IMG/pelmora.svg")));
     InstallMessageBoxAnswerer();
-    RegisterCoreCommands();
-    RegisterReportCommands();
-    RegisterMasterDataCommands();
-    RegisterStockCommands();
-    RegisterSettlementCommands();
-    RegisterRecordCommands();
-    RegisterImportCommands();
-    RegisterMaintenanceCommands();
-    RegisterAdminCommands();
-    RegisterShellRecordCommands();
+    RegisterAllCommands();
     step("fonts and commands");
 
     const QString home = ProgramFolder::resolve(options.home, QCoreApplication::applicationDirPath());

@@ -12,6 +12,8 @@ struct StartOptions {
 StartOptions ParseStartOptions(const QStringList& arguments);
 // Maps the font names the program's layouts use onto installed fonts.
 void InstallFontSubstitutes();
+// Registers the handler of every main window command, from every part of the program.
+void RegisterAllCommands();
 // The start-up sequence: splash, main window, data module, start page, login, message loop.
 // Returns the process exit code. The QApplication must exist.
 int RunStartup(const StartOptions& options);
