@@ -300,8 +300,8 @@ QStringList codesByPopularity(quint32 seed) {
 
 QString cachePath(const Options& options) {
     // A shop made by another schema version is not reused; the letter after the version counts
-    // changes within a version (f: the stock-on-hand lines carry medicine and expiry, no stored search texts).
-    QString name = QStringLiteral("shop-%1-v%2f").arg(options.scale).arg(Schema::CurrentVersion);
+    // changes within a version (g: the lines with stock in tOnHandBatch, no stored search texts).
+    QString name = QStringLiteral("shop-%1-v%2g").arg(options.scale).arg(Schema::CurrentVersion);
     if (options.seed != Options().seed)
         name += QStringLiteral("-s%1").arg(options.seed);
     return QStringLiteral("/tmp/pelmora-bench/%1.db").arg(name);

@@ -52,16 +52,16 @@ Statement statement(int days, const QString& supplier, bool showZero, const QDat
         return st;
     }
     // The lines with stock on hand are found and put in order by their expiry date (NULL when
-    // the text is no date) in its partial index alone, as two ranges: no date, then up to the
+    // the text is no date) in the index of tOnHandBatch alone, as two ranges: no date, then up to the
     // period's last day. The stock-in lines are then read in that order (CROSS JOIN keeps it as
     // the outer loop), so the first screen does not wait for the others.
     const QString cutoff = today.addDays(days).toString(Qt::ISODate);
     st.sql = QStringLiteral(
         "select v.*, cast(julianday(s.expiry) - julianday(?) as integer) as CountDay from"
-        " (select o.id, o.expiry, 0 as dated, o.medicinecode as code from tStockOnHand o"
-        " where o.tnum <> 0 and o.expiry is null"
-        " union all select o.id, o.expiry, 1, o.medicinecode from tStockOnHand o"
-        " where o.tnum <> 0 and o.expiry <= ?"
+        " (select o.id, o.expiry, 0 as dated, o.medicinecode as code from tOnHandBatch o"
+        " where o.expiry is null"
+        " union all select o.id, o.expiry, 1, o.medicinecode from tOnHandBatch o"
+        " where o.expiry <= ?"
         " order by 3, 2, 4, 1 limit -1) as s"
         " cross join vDepot v on v.id = s.id");
     st.values << todayText << cutoff;
@@ -70,8 +70,8 @@ Statement statement(int days, const QString& supplier, bool showZero, const QDat
         st.values << ContainsPattern(cust);
     } else {
         st.countSql = QStringLiteral(
-            "select (select count(*) from tStockOnHand where tnum <> 0 and expiry is null)"
-            " + (select count(*) from tStockOnHand where tnum <> 0 and expiry <= ?)");
+            "select (select count(*) from tOnHandBatch where expiry is null)"
+            " + (select count(*) from tOnHandBatch where expiry <= ?)");
         st.countValues << cutoff;
     }
     return st;
@@ -131,11 +131,10 @@ Summary summarize(Database& db, int days, const QString& supplier, bool showZero
                         .arg(st.sql),
                     QVariantList{days} + st.values);
     } else {
-        // Three ranges of the index of the lines with stock by expiry date.
-        q = db.exec(QStringLiteral("select (select count(*) from tStockOnHand where tnum <> 0 and expiry < ?),"
-                                   " (select count(*) from tStockOnHand where tnum <> 0 and expiry >= ?"
-                                   " and expiry <= ?),"
-                                   " (select count(*) from tStockOnHand where tnum <> 0 and expiry is null)"),
+        // Three ranges of the lines with stock, by expiry date.
+        q = db.exec(QStringLiteral("select (select count(*) from tOnHandBatch where expiry < ?),"
+                                   " (select count(*) from tOnHandBatch where expiry >= ? and expiry <= ?),"
+                                   " (select count(*) from tOnHandBatch where expiry is null)"),
                     {todayText, todayText, today.addDays(days).toString(Qt::ISODate)});
     }
     Summary s;

@@ -14,8 +14,8 @@ namespace StockCare {
 Statement batchStatement(const Filter& filter, const QDate& today) {
     Statement st;
     QStringList where;
-    // With stock on hand only, the list is read from the partial index of the lines with stock,
-    // in the list's order: the first screen comes without a pass over every stock-in line.
+    // With stock on hand only, the list is read from the lines with stock (tOnHandBatch) in the
+    // list's order: the first screen comes without a pass over every stock-in line.
     const QString code = filter.showZero ? QStringLiteral("v.medicinecode") : QStringLiteral("o.medicinecode");
     const QString text = filter.text.trimmed();
     if (!text.isEmpty()) {
@@ -46,12 +46,12 @@ Statement batchStatement(const Filter& filter, const QDate& today) {
         st.sql += QStringLiteral(" order by v.medicinecode, v.EffectDate, v.id");
         return st;
     }
-    if (where.isEmpty()) {
-        st.countSql = QStringLiteral("select count(*) from tStockOnHand where tnum <> 0");
-    }
-    where.prepend(QStringLiteral("o.tnum <> 0"));
-    st.sql = QStringLiteral("select v.* from tStockOnHand o join vDepot v on v.id = o.id where ") +
-             where.join(QStringLiteral(" and ")) + QStringLiteral(" order by o.medicinecode, o.effectdate, o.id");
+    if (where.isEmpty())
+        st.countSql = QStringLiteral("select count(*) from tOnHandBatch");
+    st.sql = QStringLiteral("select v.* from tOnHandBatch o join vDepot v on v.id = o.id");
+    if (!where.isEmpty())
+        st.sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+    st.sql += QStringLiteral(" order by o.medicinecode, o.effectdate, o.id");
     return st;
 }
 

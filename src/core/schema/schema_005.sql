@@ -32,37 +32,45 @@ INSERT INTO tFieldShow (TableName, Field, Name, Width, ShowID, show, showmoney, 
   SELECT 'sk', 'age', '账龄(天)', 70, 7, 1, 0, 0, 0, 0, 1, ''
   WHERE NOT EXISTS (SELECT 1 FROM tFieldShow WHERE TableName = 'sk' AND Field = 'age');
 
--- Batch lists without a pass over every stock-in line: the batches with stock on hand are few
--- beside the lines of five years. tStockOnHand carries each line's medicine, its expiry text and
--- its expiry date (the text's yyyy-MM-dd when it is a calendar date, else NULL), copied from
--- tStock by the triggers below; two partial indexes hold only the lines with stock on hand: by
--- medicine and expiry text (the batch lists' order), and by expiry date (the expiry alarm's
--- ranges, covering what it sorts and counts by).
--- Runs on a new database and on one upgraded from step 4.
-ALTER TABLE tStockOnHand ADD COLUMN medicinecode TEXT COLLATE NOCASE;
-ALTER TABLE tStockOnHand ADD COLUMN effectdate TEXT COLLATE NOCASE;
-ALTER TABLE tStockOnHand ADD COLUMN expiry TEXT;
-UPDATE tStockOnHand SET (medicinecode, effectdate, expiry) =
-  (SELECT t.medicinecode, t.EffectDate,
-          CASE WHEN date(julianday(substr(t.EffectDate, 1, 10))) = substr(t.EffectDate, 1, 10)
-               THEN substr(t.EffectDate, 1, 10) END
-     FROM tStock t WHERE t.id = tStockOnHand.id);
-CREATE TRIGGER IF NOT EXISTS trOnHandBatchInsert AFTER INSERT ON tStockOnHand BEGIN
-  UPDATE tStockOnHand SET (medicinecode, effectdate, expiry) =
-    (SELECT t.medicinecode, t.EffectDate,
-            CASE WHEN date(julianday(substr(t.EffectDate, 1, 10))) = substr(t.EffectDate, 1, 10)
-                 THEN substr(t.EffectDate, 1, 10) END
-       FROM tStock t WHERE t.id = NEW.id)
+-- Batch lists without a pass over every stock-in line: the lines with stock on hand are few
+-- beside the lines of five years. tOnHandBatch holds the stock-in lines whose stock on hand
+-- (tStockOnHand.tnum) is not zero, with their medicine, expiry text and expiry date (the text's
+-- yyyy-MM-dd when it is a calendar date, else NULL); the triggers below keep it, writing only
+-- when a line's stock on hand becomes zero or stops being zero. Indexed in the batch lists'
+-- order (medicine, expiry text) and by expiry date (the expiry alarm). Runs on a new database
+-- and on one upgraded from step 4, and again over itself.
+CREATE TABLE IF NOT EXISTS tOnHandBatch (
+  id INTEGER PRIMARY KEY, medicinecode TEXT COLLATE NOCASE, effectdate TEXT COLLATE NOCASE, expiry TEXT
+) STRICT;
+DELETE FROM tOnHandBatch;
+INSERT INTO tOnHandBatch (id, medicinecode, effectdate, expiry)
+  SELECT t.id, t.medicinecode, t.EffectDate,
+         CASE WHEN date(julianday(substr(t.EffectDate, 1, 10))) = substr(t.EffectDate, 1, 10) THEN substr(t.EffectDate, 1, 10) END
+    FROM tStockOnHand h JOIN tStock t ON t.id = h.id WHERE h.tnum <> 0;
+CREATE TRIGGER IF NOT EXISTS trOnHandBatchInsert AFTER INSERT ON tStockOnHand WHEN NEW.tnum <> 0 BEGIN
+  INSERT OR REPLACE INTO tOnHandBatch (id, medicinecode, effectdate, expiry)
+    SELECT t.id, t.medicinecode, t.EffectDate,
+           CASE WHEN date(julianday(substr(t.EffectDate, 1, 10))) = substr(t.EffectDate, 1, 10) THEN substr(t.EffectDate, 1, 10) END
+      FROM tStock t WHERE t.id = NEW.id;
+END;
+CREATE TRIGGER IF NOT EXISTS trOnHandBatchUpdate AFTER UPDATE OF tnum ON tStockOnHand
+  WHEN (OLD.tnum <> 0) <> (NEW.tnum <> 0) BEGIN
+  DELETE FROM tOnHandBatch WHERE id = NEW.id AND NEW.tnum = 0;
+  INSERT OR REPLACE INTO tOnHandBatch (id, medicinecode, effectdate, expiry)
+    SELECT t.id, t.medicinecode, t.EffectDate,
+           CASE WHEN date(julianday(substr(t.EffectDate, 1, 10))) = substr(t.EffectDate, 1, 10) THEN substr(t.EffectDate, 1, 10) END
+      FROM tStock t WHERE t.id = NEW.id AND NEW.tnum <> 0;
+END;
+CREATE TRIGGER IF NOT EXISTS trOnHandBatchDelete AFTER DELETE ON tStockOnHand BEGIN
+  DELETE FROM tOnHandBatch WHERE id = OLD.id;
+END;
+CREATE TRIGGER IF NOT EXISTS trOnHandBatchStock AFTER UPDATE OF medicinecode, EffectDate ON tStock BEGIN
+  UPDATE tOnHandBatch SET medicinecode = NEW.medicinecode, effectdate = NEW.EffectDate,
+         expiry = CASE WHEN date(julianday(substr(NEW.EffectDate, 1, 10))) = substr(NEW.EffectDate, 1, 10) THEN substr(NEW.EffectDate, 1, 10) END
    WHERE id = NEW.id;
 END;
-CREATE TRIGGER IF NOT EXISTS trOnHandBatchUpdate AFTER UPDATE OF medicinecode, EffectDate ON tStock BEGIN
-  UPDATE tStockOnHand SET medicinecode = NEW.medicinecode, effectdate = NEW.EffectDate,
-         expiry = CASE WHEN date(julianday(substr(NEW.EffectDate, 1, 10))) = substr(NEW.EffectDate, 1, 10)
-                       THEN substr(NEW.EffectDate, 1, 10) END
-   WHERE id = NEW.id;
-END;
-CREATE INDEX IF NOT EXISTS ixOnHandBatches ON tStockOnHand(medicinecode, effectdate, tnum) WHERE tnum <> 0;
-CREATE INDEX IF NOT EXISTS ixOnHandExpiry ON tStockOnHand(expiry, medicinecode, tnum) WHERE tnum <> 0;
+CREATE INDEX IF NOT EXISTS ixOnHandBatchOrder ON tOnHandBatch(medicinecode, effectdate);
+CREATE INDEX IF NOT EXISTS ixOnHandBatchExpiry ON tOnHandBatch(expiry, medicinecode);
 
 -- The master lists' search texts are no longer stored: the program scans its own copy of them
 -- (read from v<Set>Search), which beats the trigram index at the sizes of a shop, so writing a
