@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCollator>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -215,10 +216,13 @@ void TestMasterWindows::sortMarkersReorderEveryList() {
     grid->clickTitle(column);
     grid->clickTitle(column); // descending
     DataSet& list = *w->setup().list;
-    auto descending = [&list, &field]() {
+    // Names in Chinese order (by pinyin), letters without regard to case.
+    QCollator chinese(QLocale(QLocale::Chinese, QLocale::China));
+    chinese.setCaseSensitivity(Qt::CaseInsensitive);
+    auto descending = [&list, &field, &chinese]() {
         const int f = list.fieldIndex(field);
         for (int row = 1; row < list.recordCount(); ++row)
-            if (list.text(row - 1, f).compare(list.text(row, f), Qt::CaseInsensitive) < 0)
+            if (chinese.compare(list.text(row - 1, f), list.text(row, f)) < 0)
                 return false;
         return list.recordCount() > 3;
     };
