@@ -211,10 +211,12 @@ void TestCompany::documentsListedBelowDocWithoutTheManual() {
     const QString doc = QualityDocuments::Folder(home.dir.path());
     QCOMPARE(QualityDocuments::List(doc), QStringList()); // no Doc folder yet
     for (const char* f :
-         {"manual.html", "采购制度.doc", "b/质量手册.pdf", "b/c/验收记录.xls", ".hidden", ".svn/entries"})
+         {"manual.html", "manual/sale.png", "Manual/x/login.png", "采购制度.doc", "b/质量手册.pdf",
+          "b/c/验收记录.xls", "b/manual/说明.doc", ".hidden", ".svn/entries"})
         touch(QDir(doc).filePath(QString::fromUtf8(f)));
     touch(QDir(home.dir.path()).filePath(QStringLiteral("outside.txt")));
-    const QStringList expected = {"b/c/验收记录.xls", "b/质量手册.pdf", "采购制度.doc"};
+    // The manual's picture folder is left out; a folder of that name deeper down is the pharmacy's.
+    const QStringList expected = {"b/c/验收记录.xls", "b/manual/说明.doc", "b/质量手册.pdf", "采购制度.doc"};
     QCOMPARE(QualityDocuments::List(doc), expected);
     QCOMPARE(QualityDocuments::PathOf(doc, QStringLiteral("b/c/验收记录.xls")),
              QFileInfo(QDir(doc).filePath(QStringLiteral("b/c/验收记录.xls"))).canonicalFilePath());
@@ -237,7 +239,7 @@ void TestCompany::documentsListedBelowDocWithoutTheManual() {
     QCOMPARE(opened, QStringList{QualityDocuments::PathOf(doc, expected[0])});
     QVERIFY(answers.shown.isEmpty());
     works = false;
-    list->setCurrentRow(2);
+    list->setCurrentRow(3);
     w.ListView1DblClick();
     QCOMPARE(answers.shown.size(), 1);
     QVERIFY(answers.texts()[0].contains(QStringLiteral("采购制度.doc")));

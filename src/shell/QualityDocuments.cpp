@@ -27,7 +27,8 @@ QStringList QualityDocuments::List(const QString& folder) {
         if (std::any_of(parts.begin(), parts.end(),
                         [](const QString& p) { return p.startsWith(QLatin1Char('.')); }))
             continue;
-        if (entry.compare(ManualEntry(), Qt::CaseInsensitive) == 0)
+        if (entry.compare(ManualEntry(), Qt::CaseInsensitive) == 0 ||
+            (parts.size() > 1 && parts.first().compare(ManualFolder(), Qt::CaseInsensitive) == 0))
             continue;
         entries << entry;
     }
