@@ -151,8 +151,15 @@ void TestViews::checkFindsTotalsThatDriftedAndRebuildMendsThem() {
     RunSQL(QStringLiteral("DELETE FROM tStockLineTotal"));
     RunSQL(QStringLiteral("UPDATE tStockBatchTotal SET splitsold = 5"));
     RunSQL(QStringLiteral("UPDATE tStockOnHand SET tnum = 99"));
+    // The index of the lines with stock misses one and lists a sold-out one.
+    stockIn(QStringLiteral("RK2"), QStringLiteral("YP2"), QStringLiteral("B2"), 1);
+    sale(QStringLiteral("RK2"), QStringLiteral("YP2"), QStringLiteral("B2"), 1);
+    RunSQL(QStringLiteral("DELETE FROM tOnHandBatch WHERE medicinecode = 'YP1'"));
+    RunSQL(QStringLiteral("INSERT INTO tOnHandBatch (id, medicinecode) SELECT id, medicinecode FROM tStock "
+                          "WHERE billcode = 'RK2'"));
     const QStringList found = StockTotals::check(m_t->db());
-    QVERIFY2(found.size() >= 4, qPrintable(found.join(QLatin1Char('\n'))));
+    QCOMPARE(found.filter(QStringLiteral("有库存批次的索引")).size(), 2);
+    QVERIFY2(found.size() >= 6, qPrintable(found.join(QLatin1Char('\n'))));
     QVERIFY(found.join(QLatin1Char('\n')).contains(QStringLiteral("99")));
     QVERIFY(found.join(QLatin1Char('\n')).contains(QStringLiteral("RK1")));
     StockTotals::rebuild(m_t->db());

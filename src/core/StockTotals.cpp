@@ -31,6 +31,14 @@ const char* const BatchTotalsFromDocuments =
     "          FROM tSale WHERE flag = 1 AND medicinecode IS NOT NULL AND batchno IS NOT NULL)"
     " GROUP BY medicinecode, batchno";
 
+// The stock-in lines with stock on hand, in the shape of tOnHandBatch (the expiry alarm's and
+// the care list's index): the expiry as a date only when the text starts with a calendar date.
+const char* const LinesWithStock =
+    "SELECT t.id, t.medicinecode, t.EffectDate AS effectdate,"
+    "       CASE WHEN date(julianday(substr(t.EffectDate, 1, 10))) = substr(t.EffectDate, 1, 10)"
+    "            THEN substr(t.EffectDate, 1, 10) END AS expiry"
+    "  FROM tStockOnHand h JOIN tStock t ON t.id = h.id WHERE h.tnum <> 0";
+
 constexpr double Tolerance = 1e-6;
 
 QString number(const QVariant& v) { return QString::number(v.toDouble(), 'g', 12); }
@@ -48,6 +56,12 @@ void rebuild(Database& db) {
            QLatin1String(BatchTotalsFromDocuments));
     db.run(QStringLiteral("DELETE FROM tStockOnHand"));
     db.run(QStringLiteral("INSERT INTO tStockOnHand (id, tnum) SELECT id, tnum FROM vDepotCalc"));
+    // Databases before step 5 have no index of the lines with stock yet.
+    if (db.hasTable(QStringLiteral("tOnHandBatch"))) {
+        db.run(QStringLiteral("DELETE FROM tOnHandBatch"));
+        db.run(QStringLiteral("INSERT INTO tOnHandBatch (id, medicinecode, effectdate, expiry) ") +
+               QLatin1String(LinesWithStock));
+    }
 }
 
 QStringList check(Database& db) {
@@ -144,6 +158,19 @@ QStringList check(Database& db) {
     while (q.next())
         out << QObject::tr("药品 %1 批号 %2：应有拆零库存 %3，拆零库存视图为 %4")
                    .arg(q.value(0).toString(), q.value(1).toString(), number(q.value(2)), number(q.value(3)));
+    // The index of the lines with stock holds exactly those lines, with their expiry.
+    if (db.hasTable(QStringLiteral("tOnHandBatch"))) {
+        q = db.exec(QStringLiteral("WITH want AS (%1), kept AS (SELECT id, medicinecode, effectdate, expiry "
+                                   "FROM tOnHandBatch) "
+                                   "SELECT id, 1 FROM (SELECT * FROM want EXCEPT SELECT * FROM kept) "
+                                   "UNION ALL "
+                                   "SELECT id, 0 FROM (SELECT * FROM kept EXCEPT SELECT * FROM want) ORDER BY 1")
+                        .arg(QLatin1String(LinesWithStock)));
+        while (q.next())
+            out << (q.value(1).toInt() ? QObject::tr("入库行 %1 有库存，但不在有库存批次的索引中（或效期不符）")
+                                       : QObject::tr("有库存批次的索引中的入库行 %1 已无库存或已不存在（或效期不符）"))
+                       .arg(q.value(0).toString());
+    }
     return out;
 }
 
