@@ -86,7 +86,23 @@ void TestStartup::newFolderGetsDatabaseAndFiles() {
     db.open(dir.filePath(QStringLiteral("DataBase/Pelmora.db")));
     db.run(QStringLiteral("INSERT INTO tUnits (name) VALUES ('留存')"));
     db.close();
+    // The user's start page stays as edited; the manual of an older version is replaced.
+    auto write = [&dir](const QString& rel, const QByteArray& text) {
+        QFile f(dir.filePath(rel));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    write(QStringLiteral("nav/index.html"), "<p>our own page</p>");
+    write(QStringLiteral("Doc/manual.html"), "<p>old manual</p>");
     QVERIFY(ProgramFolder::prepare(home.path(), false).isEmpty());
+    auto read = [&dir](const QString& rel) {
+        QFile f(dir.filePath(rel));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QCOMPARE(read(QStringLiteral("nav/index.html")), QByteArray("<p>our own page</p>"));
+    QFile shipped(QStringLiteral(":/home/Doc/manual.html"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    QCOMPARE(read(QStringLiteral("Doc/manual.html")), shipped.readAll());
     db.open(dir.filePath(QStringLiteral("DataBase/Pelmora.db")));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tUnits WHERE name = '留存'")).toInt(), 1);
 }

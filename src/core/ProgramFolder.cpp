@@ -24,19 +24,41 @@ QString resolve(const QString& homeOption, const QString& executableDir) {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
+namespace {
+
+// A shipped file differs from the copy in the folder: by size, and for the manual's page (the
+// file that changes with every version) by its text.
+bool isStale(const QString& shipped, const QFileInfo& copy) {
+    QFile src(shipped);
+    if (src.size() != copy.size())
+        return true;
+    if (!copy.fileName().endsWith(QLatin1String(".html")))
+        return false;
+    QFile dst(copy.filePath());
+    return !src.open(QIODevice::ReadOnly) || !dst.open(QIODevice::ReadOnly) || src.readAll() != dst.readAll();
+}
+
+} // namespace
+
 QString prepare(const QString& home, bool demo) {
     QDir dir(home);
     if (!dir.mkpath(QStringLiteral(".")))
         return QObject::tr("无法创建程序目录：%1").arg(home);
     // Shipped files under :/home are copied where the folder lacks them; the user's own
-    // changes (an edited start page, saved templates) are kept.
+    // changes (an edited start page, saved templates) are kept. The manual and its pictures are
+    // the program's own: they follow the program when it is updated.
     QDirIterator it(QStringLiteral(":/home"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString src = it.next();
         const QString rel = src.mid(QStringLiteral(":/home/").size());
         const QString dst = dir.filePath(rel);
-        if (QFileInfo::exists(dst))
-            continue;
+        const QFileInfo existing(dst);
+        if (existing.exists()) {
+            const bool manual = rel == QLatin1String("Doc/manual.html") || rel.startsWith(QLatin1String("Doc/manual/"));
+            if (!manual || !isStale(src, existing))
+                continue;
+            QFile::remove(dst);
+        }
         dir.mkpath(QFileInfo(rel).path());
         if (QFile::copy(src, dst))
             QFile::setPermissions(dst, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
