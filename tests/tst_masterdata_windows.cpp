@@ -414,7 +414,8 @@ void TestMasterWindows::pickerAddsSearchesAndFillsCaller() {
     type(&dlg, QStringLiteral("EditName"), QStringLiteral("东"));
     QString chosen;
     connect(&dlg, &TFrmSelectCust::chosen, this, [&chosen](const QString& name) { chosen = name; });
-    emit gridOf(&dlg)->rowActivated(0);
+    // Enter in the search box chooses the row under the cursor; it never opens the new-supplier editor.
+    QTest::keyClick(dlg.findChild<QLineEdit*>(QStringLiteral("EditName")), Qt::Key_Return);
     QCOMPARE(supplyBox->text(), QStringLiteral("东方药业"));
     QCOMPARE(chosen, QStringLiteral("东方药业"));
     QCOMPARE(dlg.chosenRow().value(QStringLiteral("SupplyCode")).toString(), QStringLiteral("BA01"));

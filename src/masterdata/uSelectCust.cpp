@@ -14,6 +14,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -65,6 +67,13 @@ TFrmSelectCust::TFrmSelectCust(QWidget* parent) : QDialog(parent) {
     layout->addWidget(split, 1);
     resize(860, 520);
 
+    // Keyboard: type to filter, arrows move, Enter chooses the supplier under the cursor.
+    btnSelect->setDefault(true);
+    btnNew->setAutoDefault(false);
+    btnExit->setAutoDefault(false);
+    m_code->installEventFilter(this);
+    m_name->installEventFilter(this);
+
     connect(m_code, &QLineEdit::textChanged, this, &TFrmSelectCust::RunSearch);
     connect(m_name, &QLineEdit::textChanged, this, &TFrmSelectCust::RunSearch);
     connect(m_type, &QLineEdit::textChanged, this, &TFrmSelectCust::RunSearch);
@@ -90,6 +99,17 @@ bool TFrmSelectCust::Choose(QWidget* caller, QString* name, QVariantMap* row) {
     if (ok && row)
         *row = dlg.chosenRow();
     return ok;
+}
+
+bool TFrmSelectCust::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == m_code || watched == m_name)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+            QCoreApplication::sendEvent(m_grid, event);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFrmSelectCust::showEvent(QShowEvent* event) {

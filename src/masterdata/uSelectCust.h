@@ -43,6 +43,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Up, Down, Page Up and Page Down typed in a search box move the grid's cursor.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layOutGrid();
