@@ -192,11 +192,11 @@ void TFrmSale::showEvent(QShowEvent* event) {
 
 void TFrmSale::FormShow() {
     const QDate today = QDate::currentDate();
-    setWindowTitle(tr("销售单 ") + QLocale().toString(today, QLocale::ShortFormat));
+    setWindowTitle(tr("销售单 ") + today.toString(Qt::ISODate));
     SplitMode = false;
     showMode();
     m_user->setText(Commands::operatorName());
-    m_date->setText(QLocale().toString(today, QLocale::ShortFormat) + QLatin1Char(' ') + WeekdayName(today));
+    m_date->setText(today.toString(Qt::ISODate) + QLatin1Char(' ') + WeekdayName(today));
     try {
         // Provisional: the checkout draws the final code when it stores the sale.
         m_billCode->setText(NewBillCode(QStringLiteral("XS"), QStringLiteral("tSale")));
