@@ -84,9 +84,10 @@ void DayBookChart::setDayBook(const RecordQuery::DayBook& book) {
     x->append(labels);
     x->setLabelsAngle(labels.size() > 16 ? -90 : 0);
     auto* y = new QValueAxis;
-    y->setRange(0, top > 0 ? top : 1);
+    // An empty range still gets a readable scale; small amounts keep their cents.
+    y->setRange(0, top > 0 ? top : 100);
     y->applyNiceNumbers();
-    y->setLabelFormat(QStringLiteral("%.0f"));
+    y->setLabelFormat(top > 0 && top < 10 ? QStringLiteral("%.2f") : QStringLiteral("%.0f"));
     m_chart->addAxis(x, Qt::AlignBottom);
     m_chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
