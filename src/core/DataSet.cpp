@@ -168,6 +168,8 @@ DataSet::~DataSet() {
 Database* DataSet::database() const { return m_db ? m_db : Database::current(); }
 
 void DataSet::resetColumns(const QStringList& names, const QVector<Kind>& kinds) {
+    m_inTable.clear();
+    m_writeSql.clear();
     m_cols.clear();
     m_index.clear();
     m_cols.resize(size_t(names.size()));
@@ -761,12 +763,20 @@ void DataSet::writeRow(int s, RowStatus status, qint64* newKey) {
     finishReads(db);
     const int key = fieldIndex(m_key);
     const QStringList cols = tableColumns();
-    auto inTable = [&](const QString& name) {
-        for (const QString& c : cols)
-            if (c.compare(name, Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
-    };
+    // Which fields are columns of the table: worked out once for this table and these fields
+    // (the database keeps one list per table, so an unchanged list is the same list).
+    if (m_writeTable != m_table || m_writeColumns != cols || m_inTable.size() != m_cols.size()) {
+        m_writeTable = m_table;
+        m_writeColumns = cols;
+        m_writeSql.clear();
+        m_inTable.assign(m_cols.size(), false);
+        for (size_t f = 0; f < m_cols.size(); ++f)
+            for (const QString& c : cols)
+                if (c.compare(m_cols[f].name, Qt::CaseInsensitive) == 0) {
+                    m_inTable[f] = true;
+                    break;
+                }
+    }
     auto dbValue = [&](int f) -> QVariant {
         const Column& c = m_cols[size_t(f)];
         if (c.kind == Kind::Currency || c.kind == Kind::Bool || c.kind == Kind::Integer)
@@ -781,24 +791,37 @@ void DataSet::writeRow(int s, RowStatus status, qint64* newKey) {
             throw DbError(RowGoneText());
         return;
     }
+    // The statement for a set of fields is written once and then found by that set.
+    QByteArray fields(int(m_cols.size()) + 1, '0');
+    fields[0] = status == Inserted ? 'i' : 'u';
+    QVariantList values;
     if (status == Inserted) {
-        QStringList names, marks;
-        QVariantList values;
+        values.reserve(fieldCount());
         for (int f = 0; f < fieldCount(); ++f) {
-            if (f == key || !inTable(m_cols[size_t(f)].name))
+            if (f == key || !m_inTable[size_t(f)])
                 continue;
-            const QVariant v = dbValue(f);
+            QVariant v = dbValue(f);
             if (v.isNull())
                 continue; // column defaults apply
-            names << QLatin1Char('"') + m_cols[size_t(f)].name + QLatin1Char('"');
-            marks << QStringLiteral("?");
-            values << v;
+            fields[f + 1] = '1';
+            values << std::move(v);
         }
-        if (names.isEmpty())
-            db->run(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
-        else
-            db->run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                    values);
+        auto sql = m_writeSql.constFind(fields);
+        if (sql == m_writeSql.constEnd()) {
+            QStringList names, marks;
+            for (int f = 0; f < fieldCount(); ++f) {
+                if (fields.at(f + 1) != '1')
+                    continue;
+                names << QLatin1Char('"') + m_cols[size_t(f)].name + QLatin1Char('"');
+                marks << QStringLiteral("?");
+            }
+            sql = m_writeSql.insert(
+                fields, names.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+        }
+        db->run(sql.value(), values);
         *newKey = db->lastInsertId();
         return;
     }
@@ -806,21 +829,27 @@ void DataSet::writeRow(int s, RowStatus status, qint64* newKey) {
     if (key < 0 || cell(s, key).isNull())
         throw DbError(QObject::tr("记录没有主键，不能保存"));
     const QBitArray d = m_dirty.value(s);
-    QStringList sets;
-    QVariantList values;
     for (int f = 0; f < fieldCount(); ++f) {
-        if (f == key || f >= d.size() || !d.testBit(f) || !inTable(m_cols[size_t(f)].name))
+        if (f == key || f >= d.size() || !d.testBit(f) || !m_inTable[size_t(f)])
             continue;
-        sets << QLatin1Char('"') + m_cols[size_t(f)].name + QStringLiteral("\" = ?");
+        fields[f + 1] = '1';
         values << dbValue(f);
     }
-    if (sets.isEmpty())
+    if (values.isEmpty())
         return;
     values << cell(s, key);
+    auto sql = m_writeSql.constFind(fields);
+    if (sql == m_writeSql.constEnd()) {
+        QStringList sets;
+        for (int f = 0; f < fieldCount(); ++f)
+            if (fields.at(f + 1) == '1')
+                sets << QLatin1Char('"') + m_cols[size_t(f)].name + QStringLiteral("\" = ?");
+        sql = m_writeSql.insert(fields, QStringLiteral("UPDATE %1 SET %2 WHERE \"%3\" = ?")
+                                            .arg(table, sets.join(QLatin1Char(',')), m_key));
+    }
     // Another workstation may have deleted the row since it was read: a change that reaches no
     // row fails the whole save instead of being lost without a word.
-    if (db->run(QStringLiteral("UPDATE %1 SET %2 WHERE \"%3\" = ?").arg(table, sets.join(QLatin1Char(',')), m_key),
-                values) == 0)
+    if (db->run(sql.value(), values) == 0)
         throw DbError(RowGoneText());
 }
 
@@ -902,6 +931,8 @@ void DataSet::setUpdateTable(const QString& table, const QString& key) {
     m_table = table;
     m_key = key;
     m_tableExplicit = !table.isEmpty();
+    m_inTable.clear();
+    m_writeSql.clear();
 }
 
 bool DataSet::hasPendingUpdates() const {

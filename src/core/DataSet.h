@@ -3,6 +3,7 @@
 #include "core/Currency.h"
 
 #include <QBitArray>
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -221,6 +222,12 @@ private:
     QString m_table;
     QString m_key = QStringLiteral("id");
     bool m_tableExplicit = false;
+    // What writeRow works out once: the table and its columns it was for, which fields are
+    // columns of it, and the INSERT/UPDATE text for each set of fields written so far.
+    QString m_writeTable;
+    QStringList m_writeColumns;
+    std::vector<bool> m_inTable;
+    QHash<QByteArray, QString> m_writeSql;
     QString m_sortText;
     QVector<Bookmark> m_selected;
     FieldHook m_hook;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -215,28 +216,51 @@ QString hanLatinInitial(char32_t ch) {
 
 } // namespace
 
+namespace {
+
+// The pinyin initial of an ideograph, 0 for any other character. Each character is looked up
+// through the converters once; the letter is kept for the next time it comes.
+char initialLetter(char32_t ch) {
+    static QHash<char32_t, char> known;
+    const auto it = known.constFind(ch);
+    if (it != known.constEnd())
+        return it.value();
+    char letter = 0;
+    if (u_hasBinaryProperty(UChar32(ch), UCHAR_IDEOGRAPHIC)) {
+        letter = levelOneInitial(gbkCode(ch));
+        if (!letter) {
+            const QString initial = hanLatinInitial(ch);
+            letter = initial.isEmpty() ? 0 : initial.at(0).toLatin1();
+        }
+    }
+    known.insert(ch, letter);
+    return letter;
+}
+
+} // namespace
+
 QString CharInitial(char32_t ch) {
-    if (!u_hasBinaryProperty(UChar32(ch), UCHAR_IDEOGRAPHIC))
-        return QString();
-    const char letter = levelOneInitial(gbkCode(ch));
-    if (letter)
-        return QString(QLatin1Char(letter));
-    return hanLatinInitial(ch);
+    const char letter = initialLetter(ch);
+    return letter ? QString(QLatin1Char(letter)) : QString();
 }
 
 QString CharInitial(QChar ch) { return CharInitial(char32_t(ch.unicode())); }
 
 QString TextInitials(const QString& text) {
     QString out;
-    const QList<uint> codes = text.toUcs4();
-    for (uint code : codes) {
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t code = text.at(i).unicode();
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
         if (code < 0x80) {
             out += QChar(code);
             continue;
         }
-        const QString initial = CharInitial(char32_t(code));
-        if (!initial.isEmpty()) {
-            out += initial;
+        if (const char letter = initialLetter(code)) {
+            out += QLatin1Char(letter);
             continue;
         }
         // Full-width letters and digits count as their ASCII forms; other symbols are dropped.
