@@ -27,6 +27,8 @@ private slots:
     void catalogue();
     void picksReaderByContent();
     void xlsxFeatures();
+    void sheetSpellings_data();
+    void sheetSpellings();
     void badFiles_data();
     void badFiles();
     void mutatedFilesNeverCrash_data();
@@ -439,6 +441,58 @@ void TestSheetReader::xlsxFeatures() {
     QCOMPARE(book->rowCount(), 2);
     QCOMPARE(book->columnCount(), 2);
     QCOMPARE(book->text(2, 2), QStringLiteral("第二"));
+}
+
+// The same two cells written the ways a sheet part may spell them: references, prefixes,
+// comments, CDATA, a byte order mark, line breaks, an apostrophe-quoted attribute.
+void TestSheetReader::sheetSpellings_data() {
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QString>("a1");
+    QTest::addColumn<QVariant>("b2");
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    QTest::newRow("entities and character references")
+        << head + "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>"
+                                       "&lt;&#x963F;&#33707;&gt; &amp; &quot;&apos;</t></is></c></row>"
+                                       "<row r=\"2\"><c r=\"B2\"><v>1.5</v></c></row></sheetData></worksheet>"
+        << QStringLiteral("<阿莫> & \"'") << QVariant(1.5);
+    QTest::newRow("prefixed elements, apostrophes, self-closing rows")
+        << head + "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                  "<x:sheetData><x:row r='1'><x:c r='A1' t='str'><x:f>A2</x:f><x:v>公式</x:v></x:c></x:row>"
+                  "<x:row r='3'/><x:row r='2' spans='1:2'><x:c r='B2' t='b'><x:v>1</x:v></x:c></x:row>"
+                  "</x:sheetData></x:worksheet>"
+        << QStringLiteral("公式") << QVariant(true);
+    QTest::newRow("comment and CDATA")
+        << head + "<worksheet " + ns + "><!-- written by hand --><sheetData><row r=\"1\"><c r=\"A1\" "
+                                       "t=\"inlineStr\"><is><t><![CDATA[a<b]]></t></is></c></row><row><c r=\"B2\">"
+                                       "<v>2</v></c></row></sheetData></worksheet>"
+        << QStringLiteral("a<b") << QVariant(2.0);
+    QTest::newRow("byte order mark, line breaks in text")
+        << QByteArray("\xEF\xBB\xBF") + head + "<worksheet " + ns +
+               ">\r\n<sheetData>\r\n<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>一\r\n二\r三&#13;</t></is></c>"
+               "</row>\r\n<row r=\"2\"><c r=\"B2\" t=\"e\"><v>#DIV/0!</v></c></row></sheetData></worksheet>"
+        << QStringLiteral("一\n二\n三\r") << QVariant(QStringLiteral("#DIV/0!"));
+    QTest::newRow("cell without a reference follows the previous one")
+        << head + "<worksheet " + ns + "><sheetData><row r=\"1\"><c t=\"inlineStr\"><is><r><t>第</t></r>"
+                                       "<rPh><t>だい</t></rPh><r><t>一</t></r></is></c></row><row r=\"2\"><c/>"
+                                       "<c><v> 3 </v></c></row></sheetData></worksheet>"
+        << QStringLiteral("第一") << QVariant(3.0);
+}
+
+void TestSheetReader::sheetSpellings() {
+    QFETCH(QByteArray, sheet);
+    QFETCH(QString, a1);
+    QFETCH(QVariant, b2);
+    const QString path = write(QStringLiteral("spelling.xlsx"), zipBytes(onePackage(sheet)));
+    QVERIFY(!path.isEmpty());
+    QString error;
+    const auto book = Workbook::open(path, &error);
+    QVERIFY2(book, qPrintable(error));
+    QCOMPARE(book->rowCount(), 2);
+    QCOMPARE(book->columnCount(), 2);
+    QCOMPARE(book->text(1, 1), a1);
+    QCOMPARE(book->value(2, 2), b2);
+    QVERIFY(book->cell(1, 2).isEmpty());
 }
 
 void TestSheetReader::badFiles_data() {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <quazip/quazip.h>
@@ -298,13 +299,107 @@ bool XlsxWorkbook::load(QString* error) {
     return true;
 }
 
+XlsxWorkbook::CellType XlsxWorkbook::cellType(QByteArrayView t) {
+    if (t == "s")
+        return CellType::Shared;
+    if (t == "inlineStr")
+        return CellType::Inline;
+    if (t == "str")
+        return CellType::Formula;
+    if (t == "b")
+        return CellType::Boolean;
+    if (t == "e")
+        return CellType::Error;
+    if (t == "d")
+        return CellType::Date;
+    return CellType::Number; // "n", none, or one this reader does not know
+}
+
+XlsxWorkbook::CellOutcome XlsxWorkbook::storeCell(const RawCell& raw, int row, int column, SheetData* cells) const {
+    static const QString general = QStringLiteral("General");
+    SheetCell cell;
+    cell.formatCode = raw.style >= 0 && raw.style < m_xfFormats.size() ? m_xfFormats.at(raw.style) : general;
+    const QString& v = raw.v;
+    switch (raw.type) {
+    case CellType::Shared: {
+        if (!raw.hasValue)
+            return CellOutcome::Skipped;
+        bool ok = false;
+        const int idx = v.trimmed().toInt(&ok);
+        if (!ok || idx < 0 || idx >= m_sharedStrings.size())
+            return CellOutcome::BadSharedString;
+        cell.type = SheetCell::Type::Text;
+        cell.string = m_sharedStrings.at(idx);
+        break;
+    }
+    case CellType::Inline:
+        if (!raw.hasInline && !raw.hasValue)
+            return CellOutcome::Skipped;
+        cell.type = SheetCell::Type::Text;
+        cell.string = raw.hasInline ? raw.inlineText : decodeEscapes(v);
+        break;
+    case CellType::Formula:
+        if (!raw.hasValue)
+            return CellOutcome::Skipped;
+        cell.type = SheetCell::Type::Text;
+        cell.string = decodeEscapes(v);
+        break;
+    case CellType::Boolean:
+        if (!raw.hasValue)
+            return CellOutcome::Skipped;
+        cell.type = SheetCell::Type::Boolean;
+        cell.number = isTrue(QStringView(v).trimmed()) ? 1 : 0;
+        break;
+    case CellType::Error:
+        if (!raw.hasValue)
+            return CellOutcome::Skipped;
+        cell.type = SheetCell::Type::Error;
+        cell.string = v.trimmed();
+        break;
+    case CellType::Date: {
+        if (!raw.hasValue || v.trimmed().isEmpty())
+            return CellOutcome::Skipped;
+        double serial = 0;
+        QDateTime dt = QDateTime::fromString(v.trimmed(), Qt::ISODateWithMs);
+        if (dt.isValid()) {
+            serial = ExcelDate::fromDateTime(dt, date1904());
+        } else {
+            const QDate d = QDate::fromString(v.trimmed(), Qt::ISODate);
+            if (!d.isValid())
+                return CellOutcome::Skipped;
+            serial = ExcelDate::fromDate(d, date1904());
+        }
+        cell.type = SheetCell::Type::Date;
+        cell.number = serial;
+        if (!NumberFormat::isDateFormat(cell.formatCode))
+            cell.formatCode = QStringLiteral("yyyy-mm-dd hh:mm:ss");
+        break;
+    }
+    case CellType::Number: {
+        const QString t = v.trimmed();
+        if (!raw.hasValue || t.isEmpty())
+            return CellOutcome::Skipped;
+        bool ok = false;
+        cell.number = t.toDouble(&ok);
+        if (!ok) {
+            cell.type = SheetCell::Type::Text;
+            cell.string = t;
+        } else {
+            cell.type = NumberFormat::isDateFormat(cell.formatCode) ? SheetCell::Type::Date : SheetCell::Type::Number;
+        }
+        break;
+    }
+    }
+    cells->insert(row, column, cell);
+    return CellOutcome::Stored;
+}
+
 bool XlsxWorkbook::loadSheet(int index, SheetData* cells, QString* error) {
     QuaZip zip(path());
     if (!zip.open(QuaZip::mdUnzip)) {
         *error = damaged(tr("不是完整的压缩包"));
         return false;
     }
-    // The sheet part is parsed as it is inflated, never held whole in memory.
     const QString part = m_sheetParts.value(index);
     if (!zip.setCurrentFile(part, QuaZip::csInsensitive)) {
         *error = damaged(tr("缺少%1").arg(part));
@@ -315,9 +410,435 @@ bool XlsxWorkbook::loadSheet(int index, SheetData* cells, QString* error) {
         *error = damaged(tr("%1无法解压").arg(part));
         return false;
     }
+    const QByteArray xml = file.readAll();
+    file.close();
+    if (file.getZipError() != UNZ_OK) {
+        *error = damaged(tr("%1校验失败").arg(part));
+        return false;
+    }
+    // The part as the usual writers lay it out is scanned in place; anything else, a damaged
+    // part included, goes through the XML reader, which also names the fault.
+    SheetData scanned;
+    switch (scanSheet(xml, &scanned)) {
+    case ScanResult::Done:
+        *cells = std::move(scanned);
+        return true;
+    case ScanResult::BadSharedString:
+        *error = damaged(tr("工作表“%1”引用了不存在的共享字符串").arg(sheetNames().value(index)));
+        return false;
+    case ScanResult::GiveUp:
+        break;
+    }
+    return readSheet(xml, index, cells, error);
+}
 
-    const QString general = QStringLiteral("General");
-    QXmlStreamReader xml(&file);
+namespace {
+
+// A worksheet part scanned in place, one tag or text at a time. It knows the XML that the
+// spreadsheet programs write: elements, attributes, character and the five predefined entity
+// references, the declaration at the top. A comment, CDATA, a DOCTYPE, a processing
+// instruction or an entity it does not know make it give up.
+class PartScanner {
+public:
+    enum class Token { Start, End, Text, Eof, GiveUp };
+
+    explicit PartScanner(const QByteArray& xml) : m_p(xml.constData()), m_end(xml.constData() + xml.size()) {}
+
+    // Skips the byte order mark and the declaration; false for another encoding.
+    bool begin() {
+        if (m_end - m_p >= 3 && uchar(m_p[0]) == 0xEF && uchar(m_p[1]) == 0xBB && uchar(m_p[2]) == 0xBF)
+            m_p += 3;
+        if (m_end - m_p >= 5 && QByteArrayView(m_p, 5) == "<?xml") {
+            const char* close = find(m_p, "?>");
+            if (!close)
+                return false;
+            const QByteArray decl = QByteArray(m_p, close - m_p).toLower();
+            const qsizetype at = decl.indexOf("encoding");
+            if (at >= 0 && !decl.mid(at).contains("utf-8"))
+                return false;
+            m_p = close + 2;
+        }
+        return true;
+    }
+
+    Token next() {
+        if (m_p >= m_end)
+            return Token::Eof;
+        if (*m_p != '<') {
+            const char* lt = static_cast<const char*>(memchr(m_p, '<', size_t(m_end - m_p)));
+            const char* stop = lt ? lt : m_end;
+            m_text = QByteArrayView(m_p, stop - m_p);
+            m_p = stop;
+            return Token::Text;
+        }
+        const char* p = m_p + 1;
+        if (p >= m_end || *p == '!' || *p == '?')
+            return Token::GiveUp;
+        const bool closing = *p == '/';
+        if (closing)
+            ++p;
+        const char* nameStart = p;
+        while (p < m_end && !isSpace(*p) && *p != '>' && *p != '/')
+            ++p;
+        if (p == nameStart || p >= m_end)
+            return Token::GiveUp;
+        m_name = localName(QByteArrayView(nameStart, p - nameStart));
+        const char* attrs = p;
+        char quote = 0;
+        while (p < m_end && (quote || *p != '>')) {
+            if (quote) {
+                if (*p == quote)
+                    quote = 0;
+            } else if (*p == '"' || *p == '\'') {
+                quote = *p;
+            } else if (*p == '<') {
+                return Token::GiveUp;
+            }
+            ++p;
+        }
+        if (p >= m_end)
+            return Token::GiveUp;
+        m_selfClosing = p > attrs && p[-1] == '/';
+        m_attrs = QByteArrayView(attrs, (m_selfClosing ? p - 1 : p) - attrs);
+        m_p = p + 1;
+        if (closing)
+            return m_selfClosing || !m_attrs.trimmed().isEmpty() ? Token::GiveUp : Token::End;
+        return Token::Start;
+    }
+
+    QByteArrayView name() const { return m_name; }
+    bool selfClosing() const { return m_selfClosing; }
+    QByteArrayView text() const { return m_text; }
+
+    // The raw value of the attribute `name` (no prefix); false when it is missing, or holds
+    // an entity or white space the reader would have replaced, or the tag is malformed.
+    bool attribute(QByteArrayView name, QByteArrayView* value, bool* bad) const {
+        const char* p = m_attrs.data();
+        const char* end = p + m_attrs.size();
+        while (true) {
+            while (p < end && isSpace(*p))
+                ++p;
+            if (p >= end)
+                return false;
+            const char* n = p;
+            while (p < end && *p != '=' && !isSpace(*p))
+                ++p;
+            const QByteArrayView attrName(n, p - n);
+            while (p < end && isSpace(*p))
+                ++p;
+            if (p >= end || *p != '=') {
+                *bad = true;
+                return false;
+            }
+            ++p;
+            while (p < end && isSpace(*p))
+                ++p;
+            if (p >= end || (*p != '"' && *p != '\'')) {
+                *bad = true;
+                return false;
+            }
+            const char quote = *p++;
+            const char* v = p;
+            while (p < end && *p != quote)
+                ++p;
+            if (p >= end) {
+                *bad = true;
+                return false;
+            }
+            const QByteArrayView val(v, p - v);
+            ++p;
+            if (attrName == name) {
+                for (char c : val)
+                    if (c == '&' || c == '\t' || c == '\n' || c == '\r') {
+                        *bad = true;
+                        return false;
+                    }
+                *value = val;
+                return true;
+            }
+        }
+    }
+
+    // Text with its references replaced, appended to `out`; false for one it does not know.
+    static bool decode(QByteArrayView raw, QByteArray* out) {
+        const char* p = raw.data();
+        const char* end = p + raw.size();
+        while (p < end) {
+            const char* amp = static_cast<const char*>(memchr(p, '&', size_t(end - p)));
+            const char* stop = amp ? amp : end;
+            // Line ends read as one line feed, as XML has them.
+            for (const char* c = p; c < stop;) {
+                const char* cr = static_cast<const char*>(memchr(c, '\r', size_t(stop - c)));
+                const char* to = cr ? cr : stop;
+                out->append(c, to - c);
+                if (!cr)
+                    break;
+                out->append('\n');
+                c = cr + 1 < stop && cr[1] == '\n' ? cr + 2 : cr + 1;
+            }
+            if (!amp)
+                break;
+            const char* semi = static_cast<const char*>(memchr(amp, ';', size_t(end - amp)));
+            if (!semi)
+                return false;
+            const QByteArrayView ref(amp + 1, semi - amp - 1);
+            if (ref == "amp")
+                out->append('&');
+            else if (ref == "lt")
+                out->append('<');
+            else if (ref == "gt")
+                out->append('>');
+            else if (ref == "quot")
+                out->append('"');
+            else if (ref == "apos")
+                out->append('\'');
+            else if (ref.size() > 1 && ref[0] == '#') {
+                bool ok = false;
+                const uint code = ref[1] == 'x' ? ref.sliced(2).toUInt(&ok, 16) : ref.sliced(1).toUInt(&ok, 10);
+                if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+                    return false;
+                const char32_t ch = code;
+                out->append(QString::fromUcs4(&ch, 1).toUtf8());
+            } else {
+                return false;
+            }
+            p = semi + 1;
+        }
+        return true;
+    }
+
+private:
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static QByteArrayView localName(QByteArrayView name) {
+        const qsizetype colon = name.lastIndexOf(':');
+        return colon >= 0 ? name.sliced(colon + 1) : name;
+    }
+    const char* find(const char* from, const char* what) const {
+        const QByteArrayView rest(from, m_end - from);
+        const qsizetype at = rest.indexOf(QByteArrayView(what));
+        return at < 0 ? nullptr : from + at;
+    }
+
+    const char* m_p;
+    const char* m_end;
+    QByteArrayView m_name;
+    QByteArrayView m_attrs;
+    QByteArrayView m_text;
+    bool m_selfClosing = false;
+};
+
+// "AB12" -> row 12, column 28, as parseCellRef reads it from text.
+bool parseCellRef(QByteArrayView ref, int* row, int* column) {
+    int i = 0;
+    int col = 0;
+    while (i < ref.size() && ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z'))) {
+        col = col * 26 + ((ref[i] & ~0x20) - 'A' + 1);
+        if (col > 16384)
+            return false;
+        ++i;
+    }
+    bool ok = false;
+    const int r = ref.sliced(i).toInt(&ok);
+    if (i == 0 || !ok || r < 1 || r > 1048576)
+        return false;
+    *row = r;
+    *column = col;
+    return true;
+}
+
+} // namespace
+
+XlsxWorkbook::ScanResult XlsxWorkbook::scanSheet(const QByteArray& xml, SheetData* cells) const {
+    using Token = PartScanner::Token;
+    PartScanner scan(xml);
+    if (!scan.begin())
+        return ScanResult::GiveUp;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QByteArray bytes;
+    // The text of a raw run, references replaced; false to give up.
+    auto textOf = [&](QByteArrayView raw, QString* out) {
+        bytes.clear();
+        if (!PartScanner::decode(raw, &bytes))
+            return false;
+        *out = utf8(bytes);
+        return !utf8.hasError();
+    };
+    // Every text up to the end of the element just started, appended; false to give up.
+    auto elementText = [&](QString* out) {
+        if (scan.selfClosing())
+            return true;
+        const QByteArrayView name = scan.name();
+        while (true) {
+            const Token t = scan.next();
+            if (t == Token::End)
+                return scan.name() == name;
+            if (t != Token::Text)
+                return false;
+            QString piece;
+            if (!textOf(scan.text(), &piece))
+                return false;
+            *out += piece;
+        }
+    };
+    // Over the rest of an element whose start was just read; false to give up.
+    auto skipElement = [&]() {
+        if (scan.selfClosing())
+            return true;
+        std::vector<QByteArrayView> names{scan.name()};
+        while (!names.empty()) {
+            const Token t = scan.next();
+            if (t == Token::Start && !scan.selfClosing())
+                names.push_back(scan.name());
+            else if (t == Token::End && names.back() == scan.name())
+                names.pop_back();
+            else if (t != Token::Start && t != Token::Text)
+                return false;
+        }
+        return true;
+    };
+    // An <is> item: every <t>, also inside runs, without the phonetic runs.
+    auto stringItem = [&](QString* out) {
+        if (scan.selfClosing())
+            return true;
+        std::vector<QByteArrayView> names{scan.name()};
+        while (true) {
+            const Token t = scan.next();
+            if (t == Token::Start) {
+                if (scan.name() == "rPh" || scan.name() == "phoneticPr") {
+                    if (!skipElement())
+                        return false;
+                } else if (scan.name() == "t") {
+                    if (!elementText(out))
+                        return false;
+                } else if (!scan.selfClosing()) {
+                    names.push_back(scan.name());
+                }
+            } else if (t == Token::End) {
+                if (names.back() != scan.name())
+                    return false;
+                names.pop_back();
+                if (names.empty())
+                    break;
+            } else if (t != Token::Text) {
+                return false;
+            }
+        }
+        *out = decodeEscapes(*out);
+        return true;
+    };
+
+    std::vector<QByteArrayView> open; // the elements open around the scanner
+    bool rootSeen = false;
+    bool inSheetData = false;
+    int row = 0;
+    int column = 0;
+    while (true) {
+        const Token t = scan.next();
+        if (t == Token::Eof)
+            break;
+        if (t == Token::GiveUp)
+            return ScanResult::GiveUp;
+        if (t == Token::Text) {
+            if (open.empty() && !scan.text().trimmed().isEmpty())
+                return ScanResult::GiveUp;
+            continue;
+        }
+        if (t == Token::End) {
+            if (open.empty() || open.back() != scan.name())
+                return ScanResult::GiveUp;
+            open.pop_back();
+            if (scan.name() == "sheetData")
+                inSheetData = false;
+            continue;
+        }
+        // A start tag.
+        if (open.empty()) {
+            if (rootSeen)
+                return ScanResult::GiveUp;
+            rootSeen = true;
+        }
+        const QByteArrayView name = scan.name();
+        bool bad = false;
+        if (name == "sheetData") {
+            if (!scan.selfClosing()) {
+                inSheetData = true;
+                open.push_back(name);
+            }
+            continue;
+        }
+        if (inSheetData && name == "row") {
+            QByteArrayView r;
+            bool ok = false;
+            const int number = scan.attribute("r", &r, &bad) ? r.toInt(&ok) : 0;
+            if (bad)
+                return ScanResult::GiveUp;
+            row = ok ? number : row + 1;
+            column = 0;
+            if (!scan.selfClosing())
+                open.push_back(name);
+            continue;
+        }
+        if (!inSheetData || name != "c") {
+            if (!scan.selfClosing())
+                open.push_back(name);
+            continue;
+        }
+
+        // A cell.
+        QByteArrayView ref, type, style;
+        const bool hasRef = scan.attribute("r", &ref, &bad);
+        const bool hasType = scan.attribute("t", &type, &bad);
+        const bool hasStyle = scan.attribute("s", &style, &bad);
+        if (bad)
+            return ScanResult::GiveUp;
+        int r = row;
+        int c = column + 1;
+        if (hasRef && !ref.isEmpty() && !parseCellRef(ref, &r, &c)) {
+            if (!skipElement())
+                return ScanResult::GiveUp;
+            continue;
+        }
+        row = r;
+        column = c;
+        RawCell raw;
+        raw.type = hasType ? cellType(type) : CellType::Number;
+        raw.style = hasStyle ? style.toInt() : 0;
+        if (!scan.selfClosing()) {
+            while (true) {
+                const Token ct = scan.next();
+                if (ct == Token::End)
+                    break; // the scanner matches names only on the way out of </c>
+                if (ct == Token::Text)
+                    continue;
+                if (ct != Token::Start)
+                    return ScanResult::GiveUp;
+                if (scan.name() == "v") {
+                    raw.v.clear();
+                    if (!elementText(&raw.v))
+                        return ScanResult::GiveUp;
+                    raw.hasValue = true;
+                } else if (scan.name() == "is") {
+                    raw.inlineText.clear();
+                    if (!stringItem(&raw.inlineText))
+                        return ScanResult::GiveUp;
+                    raw.hasInline = true;
+                } else if (!skipElement()) {
+                    return ScanResult::GiveUp;
+                }
+            }
+            if (scan.name() != "c")
+                return ScanResult::GiveUp;
+        }
+        if (storeCell(raw, row, column, cells) == CellOutcome::BadSharedString)
+            return ScanResult::BadSharedString;
+    }
+    if (!rootSeen || !open.empty())
+        return ScanResult::GiveUp;
+    return ScanResult::Done;
+}
+
+bool XlsxWorkbook::readSheet(const QByteArray& data, int index, SheetData* cells, QString* error) const {
+    QXmlStreamReader xml(data);
     int row = 0;
     int column = 0;
     bool inSheetData = false;
@@ -353,21 +874,18 @@ bool XlsxWorkbook::loadSheet(int index, SheetData* cells, QString* error) {
         }
         row = r;
         column = c;
-        const QString type = a.value(QLatin1String("t")).toString();
-        const int style = a.value(QLatin1String("s")).toInt();
-        QString v;
-        QString inlineText;
-        bool hasValue = false;
-        bool hasInline = false;
+        RawCell raw;
+        raw.type = cellType(a.value(QLatin1String("t")).toUtf8());
+        raw.style = a.value(QLatin1String("s")).toInt();
         while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (xml.isStartElement()) {
                 if (xml.name() == QLatin1String("v")) {
-                    v = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                    hasValue = true;
+                    raw.v = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                    raw.hasValue = true;
                 } else if (xml.name() == QLatin1String("is")) {
-                    inlineText = readStringItem(xml);
-                    hasInline = true;
+                    raw.inlineText = readStringItem(xml);
+                    raw.hasInline = true;
                 } else {
                     xml.skipCurrentElement();
                 }
@@ -375,82 +893,13 @@ bool XlsxWorkbook::loadSheet(int index, SheetData* cells, QString* error) {
                 break;
             }
         }
-
-        SheetCell cell;
-        cell.formatCode = style >= 0 && style < m_xfFormats.size() ? m_xfFormats.at(style) : general;
-        if (type == QLatin1String("s")) {
-            if (!hasValue)
-                continue;
-            bool ok = false;
-            const int idx = v.trimmed().toInt(&ok);
-            if (!ok || idx < 0 || idx >= m_sharedStrings.size()) {
-                *error = damaged(tr("工作表“%1”引用了不存在的共享字符串").arg(sheetNames().value(index)));
-                return false;
-            }
-            cell.type = SheetCell::Type::Text;
-            cell.string = m_sharedStrings.at(idx);
-        } else if (type == QLatin1String("inlineStr")) {
-            if (!hasInline && !hasValue)
-                continue;
-            cell.type = SheetCell::Type::Text;
-            cell.string = hasInline ? inlineText : decodeEscapes(v);
-        } else if (type == QLatin1String("str")) {
-            if (!hasValue)
-                continue;
-            cell.type = SheetCell::Type::Text;
-            cell.string = decodeEscapes(v);
-        } else if (type == QLatin1String("b")) {
-            if (!hasValue)
-                continue;
-            cell.type = SheetCell::Type::Boolean;
-            cell.number = isTrue(QStringView(v).trimmed()) ? 1 : 0;
-        } else if (type == QLatin1String("e")) {
-            if (!hasValue)
-                continue;
-            cell.type = SheetCell::Type::Error;
-            cell.string = v.trimmed();
-        } else if (type == QLatin1String("d")) {
-            if (!hasValue || v.trimmed().isEmpty())
-                continue;
-            double serial = 0;
-            QDateTime dt = QDateTime::fromString(v.trimmed(), Qt::ISODateWithMs);
-            if (dt.isValid()) {
-                serial = ExcelDate::fromDateTime(dt, date1904());
-            } else {
-                const QDate d = QDate::fromString(v.trimmed(), Qt::ISODate);
-                if (!d.isValid())
-                    continue;
-                serial = ExcelDate::fromDate(d, date1904());
-            }
-            cell.type = SheetCell::Type::Date;
-            cell.number = serial;
-            if (!NumberFormat::isDateFormat(cell.formatCode))
-                cell.formatCode = QStringLiteral("yyyy-mm-dd hh:mm:ss");
-        } else {
-            const QString t = v.trimmed();
-            if (!hasValue || t.isEmpty())
-                continue;
-            bool ok = false;
-            cell.number = t.toDouble(&ok);
-            if (!ok) {
-                cell.type = SheetCell::Type::Text;
-                cell.string = t;
-            } else {
-                cell.type = NumberFormat::isDateFormat(cell.formatCode) ? SheetCell::Type::Date
-                                                                        : SheetCell::Type::Number;
-            }
+        if (storeCell(raw, row, column, cells) == CellOutcome::BadSharedString) {
+            *error = damaged(tr("工作表“%1”引用了不存在的共享字符串").arg(sheetNames().value(index)));
+            return false;
         }
-        cells->insert(row, column, cell);
     }
-    const bool xmlError = xml.hasError();
-    const QString xmlMessage = xml.errorString();
-    file.close();
-    if (file.getZipError() != UNZ_OK) {
-        *error = damaged(tr("%1校验失败").arg(part));
-        return false;
-    }
-    if (xmlError) {
-        *error = damaged(tr("工作表“%1”：%2").arg(sheetNames().value(index), xmlMessage));
+    if (xml.hasError()) {
+        *error = damaged(tr("工作表“%1”：%2").arg(sheetNames().value(index), xml.errorString()));
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "sheet/Workbook.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QStringList>
 #include <QVector>
@@ -26,6 +27,24 @@ protected:
     bool loadSheet(int index, SheetData* cells, QString* error) override;
 
 private:
+    enum class CellType { Number, Shared, Inline, Formula, Boolean, Error, Date };
+    // What a <c> element held.
+    struct RawCell {
+        CellType type = CellType::Number;
+        int style = 0;
+        QString v;
+        bool hasValue = false;
+        QString inlineText;
+        bool hasInline = false;
+    };
+    enum class CellOutcome { Stored, Skipped, BadSharedString };
+    enum class ScanResult { Done, BadSharedString, GiveUp };
+
+    static CellType cellType(QByteArrayView t);
+    CellOutcome storeCell(const RawCell& raw, int row, int column, SheetData* cells) const;
+    // The quick reading of a sheet part; GiveUp leaves it to readSheet().
+    ScanResult scanSheet(const QByteArray& xml, SheetData* cells) const;
+    bool readSheet(const QByteArray& xml, int index, SheetData* cells, QString* error) const;
     bool readPart(QuaZip& zip, const QString& name, QByteArray* data, QString* error) const;
     bool parseWorkbook(const QByteArray& xml, QStringList* relIds, QString* error);
     QHash<QString, QPair<QString, QString>> parseRelationships(const QByteArray& xml,
