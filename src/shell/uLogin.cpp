@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPalette>
 #include <QPixmap>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -18,7 +19,7 @@ TFrmLogin::TFrmLogin(TFrmMain* main, const QString& home, QWidget* parent)
     : QDialog(parent), m_main(main), m_home(home) {
     setObjectName(QStringLiteral("FrmLogin"));
     setWindowTitle(tr("登录"));
-    setFont(QFont(QStringLiteral("宋体"), 9));
+    setFont(windowFont());
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     Image1 = new QLabel(this);
@@ -28,9 +29,17 @@ TFrmLogin::TFrmLogin(TFrmMain* main, const QString& home, QWidget* parent)
     hint1->setObjectName(QStringLiteral("Label3"));
     auto* hint2 = new QLabel(tr("初始用户为：“Admin” 初始密码为空"), Image1);
     hint2->setObjectName(QStringLiteral("Label4"));
+    // Dark blue bold text straight on the picture (a palette and a font: a style sheet would
+    // bring its whole machinery in before the first window shows).
+    QFont hintFont = font();
+    hintFont.setBold(true);
     for (QLabel* l : {hint1, hint2}) {
         l->setAttribute(Qt::WA_TranslucentBackground);
-        l->setStyleSheet(QStringLiteral("color: #17365d; background: transparent; font-weight: bold;"));
+        l->setAutoFillBackground(false);
+        l->setFont(hintFont);
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, QColor(0x17, 0x36, 0x5d));
+        l->setPalette(pal);
     }
     hint1->move(24, 64);
     hint2->move(24, 86);
@@ -76,6 +85,8 @@ TFrmLogin::TFrmLogin(TFrmMain* main, const QString& home, QWidget* parent)
     connect(ComboUser, qOverload<int>(&QComboBox::activated), this, &TFrmLogin::ComboUserSelect);
     connect(ComboUser->lineEdit(), &QLineEdit::textEdited, this, [this]() { m_chosen = -1; });
 }
+
+QFont TFrmLogin::windowFont() { return QFont(QStringLiteral("宋体"), 9); }
 
 void TFrmLogin::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,9 @@ public:
     TFrmLogin(TFrmMain* main, const QString& home, QWidget* parent = nullptr);
 
     bool LoginOK = false;
+
+    // 宋体 at 9 points.
+    static QFont windowFont();
 
     void FormShow();
     void Btn_okClick();

@@ -41,24 +41,10 @@ TFrmMain::TFrmMain(QWidget* parent, bool deferFrame) : QMainWindow(parent), m_md
     FrmMain = this;
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Pelmora"));
-    setWindowIcon(QIcon(QStringLiteral(":/home/IMG/pelmora.svg")));
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
     m_mdi->setViewMode(QMdiArea::SubWindowView);
     m_mdi->setBackground(QColor(0xe9, 0xef, 0xec));
     setCentralWidget(m_mdi);
-    QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    const int widths[3] = {220, 300, 0};
-    for (int i = 0; i < 3; ++i) {
-        m_panels[i] = new QLabel(bar);
-        m_panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        if (widths[i] > 0) {
-            m_panels[i]->setMinimumWidth(widths[i]);
-            bar->addWidget(m_panels[i]);
-        } else {
-            bar->addWidget(m_panels[i], 1);
-        }
-    }
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -99,6 +85,9 @@ void TFrmMain::buildFrame() {
     if (m_frameBuilt)
         return;
     m_frameBuilt = true;
+    // The SVG picture needs the icon engine and its library: they load after the login.
+    setWindowIcon(QIcon(QStringLiteral(":/home/IMG/pelmora.svg")));
+    createStatusBar();
     createActions();
     createMenus();
     createToolbar();
@@ -270,13 +259,36 @@ void TFrmMain::executeAction(const QString& name) {
     }
 }
 
+void TFrmMain::createStatusBar() {
+    if (m_panels[0])
+        return;
+    // Built with the frame, or with the first panel text (the login's operator name): a status
+    // bar measures its font as it is made, and the login window shows before anything else
+    // needs the program's font.
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    const int widths[3] = {220, 300, 0};
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(bar);
+        m_panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        if (widths[i] > 0) {
+            m_panels[i]->setMinimumWidth(widths[i]);
+            bar->addWidget(m_panels[i]);
+        } else {
+            bar->addWidget(m_panels[i], 1);
+        }
+    }
+}
+
 void TFrmMain::setPanelText(int panel, const QString& text) {
-    if (panel >= 0 && panel < 3)
-        m_panels[panel]->setText(text);
+    if (panel < 0 || panel >= 3)
+        return;
+    createStatusBar();
+    m_panels[panel]->setText(text);
 }
 
 QString TFrmMain::panelText(int panel) const {
-    return panel >= 0 && panel < 3 ? m_panels[panel]->text() : QString();
+    return panel >= 0 && panel < 3 && m_panels[panel] ? m_panels[panel]->text() : QString();
 }
 
 void TFrmMain::FormShow() {

@@ -59,6 +59,7 @@ public:
 
 private:
     bool m_frameBuilt = false;
+    void createStatusBar();
     void createActions();
     void createMenus();
     void createToolbar();
@@ -74,7 +75,7 @@ private:
     void exportActiveGrid();
 
     QMdiArea* m_mdi;
-    QLabel* m_panels[3];
+    QLabel* m_panels[3] = {nullptr, nullptr, nullptr};
     QList<QAction*> ActionList1;
     QList<QAction*> m_frameActions;
     QToolBar* RzToolbar1 = nullptr;

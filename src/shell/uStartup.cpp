@@ -74,10 +74,12 @@ int RunStartup(const StartOptions& options) {
     auto step = [&clock](const char* what) { qCDebug(lcStartup) << what << clock.restart() << "ms"; };
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     InstallFontSubstitutes();
-    QFont ui(QStringLiteral("Noto Sans CJK SC"));
-    ui.setPointSize(10);
-    QApplication::setFont(ui);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/home/IMG/pelmora.svg")));
+    // Until the login the program's font is the login window's: the first line edit lays out
+    // its text in the application font before it takes its window's, and one font less to
+    // open is the login shown sooner.
+    QApplication::setFont(TFrmLogin::windowFont());
+    // The plain picture until the login: the SVG one needs the icon engine and its library.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/home/IMG/pelmora.png")));
     InstallMessageBoxAnswerer();
     RegisterAllCommands();
     step("fonts and commands");
@@ -115,6 +117,10 @@ int RunStartup(const StartOptions& options) {
             login.exec();
             step("login");
             if (login.LoginOK) {
+                QFont ui(QStringLiteral("Noto Sans CJK SC"));
+                ui.setPointSize(10);
+                QApplication::setFont(ui);
+                QApplication::setWindowIcon(QIcon(QStringLiteral(":/home/IMG/pelmora.svg")));
                 main->buildFrame();
                 step("main window's menus and toolbar");
                 main->FormShow();
