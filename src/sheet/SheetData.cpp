@@ -12,12 +12,16 @@ void SheetData::insert(int row, int column, const SheetCell& cell) {
     s.type = cell.type;
     s.number = cell.number;
     s.string = cell.string;
-    auto it = m_formatIndex.constFind(cell.formatCode);
-    if (it == m_formatIndex.constEnd()) {
-        it = m_formatIndex.insert(cell.formatCode, static_cast<qint32>(m_formats.size()));
-        m_formats << cell.formatCode;
+    // Cells side by side mostly share a format: the last one is tried before the table.
+    if (m_lastFormat < 0 || m_formats.at(m_lastFormat) != cell.formatCode) {
+        auto it = m_formatIndex.constFind(cell.formatCode);
+        if (it == m_formatIndex.constEnd()) {
+            it = m_formatIndex.insert(cell.formatCode, static_cast<qint32>(m_formats.size()));
+            m_formats << cell.formatCode;
+        }
+        m_lastFormat = it.value();
     }
-    s.format = it.value();
+    s.format = m_lastFormat;
     m_columns = qMax(m_columns, column);
 }
 

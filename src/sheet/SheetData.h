@@ -28,5 +28,6 @@ private:
     std::vector<std::vector<Stored>> m_rows;
     QStringList m_formats;
     QHash<QString, qint32> m_formatIndex;
+    qint32 m_lastFormat = -1;
     int m_columns = 0;
 };

@@ -8,6 +8,8 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <charconv>
+
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
@@ -88,6 +90,31 @@ QString relationshipId(const QXmlStreamAttributes& attrs) {
             return a.value().toString();
     }
     return QString();
+}
+
+// The number a value's text holds, read as QString::toDouble reads it; the plain decimal forms
+// the writers use are read without the locale machinery.
+double plainNumber(const QString& text, bool* ok) {
+    char buffer[64];
+    const qsizetype n = text.size();
+    if (n > 0 && n < qsizetype(sizeof buffer)) {
+        bool plain = true;
+        for (qsizetype i = 0; i < n && plain; ++i) {
+            const char16_t c = text.at(i).unicode();
+            plain = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' ||
+                    (c == '+' && i > 0);
+            buffer[i] = char(c);
+        }
+        double value = 0;
+        if (plain) {
+            const auto [end, ec] = std::from_chars(buffer, buffer + n, value);
+            if (ec == std::errc() && end == buffer + n) {
+                *ok = true;
+                return value;
+            }
+        }
+    }
+    return text.toDouble(ok);
 }
 
 bool isTrue(QStringView v) {
@@ -380,7 +407,7 @@ XlsxWorkbook::CellOutcome XlsxWorkbook::storeCell(const RawCell& raw, int row, i
         if (!raw.hasValue || t.isEmpty())
             return CellOutcome::Skipped;
         bool ok = false;
-        cell.number = t.toDouble(&ok);
+        cell.number = plainNumber(t, &ok);
         if (!ok) {
             cell.type = SheetCell::Type::Text;
             cell.string = t;
