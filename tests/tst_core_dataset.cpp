@@ -21,6 +21,7 @@ private slots:
     void newDatabaseHoldsSchemaAndStartingRows();
     void fieldsWithoutCaseAndEmptyAppendSelection();
     void postWritesAtOnceOutsideBatchMode();
+    void rowsOfDifferentFieldsWriteTheirOwnColumns();
     void batchApplyWritesAllOrNothing();
     void badValueFailsTheSaveAndLeavesNoRow();
     void changeOfARowAnotherWorkstationDeletedFails();
@@ -101,6 +102,56 @@ void TestDataSet::postWritesAtOnceOutsideBatchMode() {
              QStringLiteral("布洛芬"));
     ds.remove();
     QCOMPARE(t.db().scalar(QStringLiteral("SELECT count(*) FROM tMedicine")).toInt(), 0);
+}
+
+// One dataset writes rows that fill different fields in turn, then is opened on another table:
+// each write names its own columns and goes to the table open at the time.
+void TestDataSet::rowsOfDifferentFieldsWriteTheirOwnColumns() {
+    TestDatabase t;
+    Database& db = t.db();
+    DataSet ds;
+    OpenSQL(ds, QStringLiteral("SELECT * FROM tMedicine WHERE id < 0"));
+    const QList<QPair<QString, QString>> rows = {{QStringLiteral("SalePrice"), QStringLiteral("2")},
+                                                 {QStringLiteral("MedicineName"), QStringLiteral("布洛芬")},
+                                                 {QStringLiteral("SalePrice"), QStringLiteral("3")}};
+    QList<qint64> ids;
+    for (int i = 0; i < rows.size(); ++i) {
+        ds.append();
+        ds.setValue(QStringLiteral("MedicineCode"), QStringLiteral("YP%1").arg(i));
+        ds.setValue(rows[i].first, rows[i].second);
+        ds.post();
+        ids << ds.toInt(QStringLiteral("id"));
+    }
+    // Changes of one field, then of another, then of the first again, on different rows.
+    ds.first();
+    ds.setValue(QStringLiteral("MedicineName"), QStringLiteral("阿莫西林"));
+    ds.post();
+    ds.next();
+    ds.setValue(QStringLiteral("SalePrice"), QStringLiteral("4"));
+    ds.post();
+    ds.next();
+    ds.setValue(QStringLiteral("MedicineName"), QStringLiteral("头孢"));
+    ds.post();
+    QSqlQuery q = db.exec(QStringLiteral("SELECT id, MedicineCode, MedicineName, SalePrice FROM tMedicine ORDER BY id"));
+    const QList<QStringList> expected = {{QStringLiteral("YP0"), QStringLiteral("阿莫西林"), QStringLiteral("20000")},
+                                         {QStringLiteral("YP1"), QStringLiteral("布洛芬"), QStringLiteral("40000")},
+                                         {QStringLiteral("YP2"), QStringLiteral("头孢"), QStringLiteral("30000")}};
+    for (int i = 0; i < expected.size(); ++i) {
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toLongLong(), ids[i]);
+        QCOMPARE((QStringList{q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}), expected[i]);
+    }
+    QVERIFY(!q.next());
+
+    OpenSQL(ds, QStringLiteral("SELECT * FROM tSupply WHERE id < 0"));
+    ds.append();
+    ds.setValue(QStringLiteral("SupplyName"), QStringLiteral("华康医药"));
+    ds.post();
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tSupply WHERE SupplyName = ?"),
+                       {QStringLiteral("华康医药")})
+                 .toInt(),
+             1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM tMedicine")).toInt(), 3);
 }
 
 void TestDataSet::batchApplyWritesAllOrNothing() {
