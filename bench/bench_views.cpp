@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
                 "%lld medicines have a batch on two bills or more\n",
                 qPrintable(path), db.scalar(QStringLiteral("SELECT count(*) FROM tStock")).toLongLong(),
                 db.scalar(QStringLiteral("SELECT max(id) FROM tSale")).toLongLong(),
-                db.scalar(QStringLiteral("SELECT count(*) FROM tChailing")).toLongLong(), qlonglong(twoBills.size()));
+                db.scalar(QStringLiteral("SELECT count(*) FROM tChailing")).toLongLong(),
+                qlonglong(twoBills.size()));
     if (twoBills.isEmpty()) {
         std::fprintf(stderr, "the shop has no batch on two bills\n");
         return 2;
@@ -176,8 +177,8 @@ int main(int argc, char** argv) {
     const double wholeView50 = percentile(wholeViewMs, 0.5), wholeScan50 = percentile(wholeScanMs, 0.5);
     std::printf("whole list  vDepot %.1f ms (%d rows)  sale lines scanned %.1f ms (%d rows)\n", wholeView50,
                 wholeViewRows, wholeScan50, wholeScanRows);
-    std::printf("  tStock alone %.1f ms (%d rows): the view %.2fx the table it lists\n", percentile(stockMs, 0.5),
-                stockRows, wholeView50 / percentile(stockMs, 0.5));
+    std::printf("  tStock alone %.1f ms (%d rows): the view %.2fx the table it lists\n",
+                percentile(stockMs, 0.5), stockRows, wholeView50 / percentile(stockMs, 0.5));
 
     result("views_batches_p95_ratio", viewP95 / scanP95);
     result("views_whole_ratio", wholeView50 / wholeScan50);

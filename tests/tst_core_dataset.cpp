@@ -132,14 +132,17 @@ void TestDataSet::rowsOfDifferentFieldsWriteTheirOwnColumns() {
     ds.next();
     ds.setValue(QStringLiteral("MedicineName"), QStringLiteral("头孢"));
     ds.post();
-    QSqlQuery q = db.exec(QStringLiteral("SELECT id, MedicineCode, MedicineName, SalePrice FROM tMedicine ORDER BY id"));
-    const QList<QStringList> expected = {{QStringLiteral("YP0"), QStringLiteral("阿莫西林"), QStringLiteral("20000")},
-                                         {QStringLiteral("YP1"), QStringLiteral("布洛芬"), QStringLiteral("40000")},
-                                         {QStringLiteral("YP2"), QStringLiteral("头孢"), QStringLiteral("30000")}};
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT id, MedicineCode, MedicineName, SalePrice FROM tMedicine ORDER BY id"));
+    const QList<QStringList> expected = {
+        {QStringLiteral("YP0"), QStringLiteral("阿莫西林"), QStringLiteral("20000")},
+        {QStringLiteral("YP1"), QStringLiteral("布洛芬"), QStringLiteral("40000")},
+        {QStringLiteral("YP2"), QStringLiteral("头孢"), QStringLiteral("30000")}};
     for (int i = 0; i < expected.size(); ++i) {
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toLongLong(), ids[i]);
-        QCOMPARE((QStringList{q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}), expected[i]);
+        QCOMPARE((QStringList{q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}),
+                 expected[i]);
     }
     QVERIFY(!q.next());
 

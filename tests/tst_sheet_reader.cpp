@@ -452,9 +452,10 @@ void TestSheetReader::sheetSpellings_data() {
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
     const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
     QTest::newRow("entities and character references")
-        << head + "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>"
-                                       "&lt;&#x963F;&#33707;&gt; &amp; &quot;&apos;</t></is></c></row>"
-                                       "<row r=\"2\"><c r=\"B2\"><v>1.5</v></c></row></sheetData></worksheet>"
+        << head + "<worksheet " + ns +
+               "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>"
+               "&lt;&#x963F;&#33707;&gt; &amp; &quot;&apos;</t></is></c></row>"
+               "<row r=\"2\"><c r=\"B2\"><v>1.5</v></c></row></sheetData></worksheet>"
         << QStringLiteral("<阿莫> & \"'") << QVariant(1.5);
     QTest::newRow("prefixed elements, apostrophes, self-closing rows")
         << head + "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
@@ -463,19 +464,22 @@ void TestSheetReader::sheetSpellings_data() {
                   "</x:sheetData></x:worksheet>"
         << QStringLiteral("公式") << QVariant(true);
     QTest::newRow("comment and CDATA")
-        << head + "<worksheet " + ns + "><!-- written by hand --><sheetData><row r=\"1\"><c r=\"A1\" "
-                                       "t=\"inlineStr\"><is><t><![CDATA[a<b]]></t></is></c></row><row><c r=\"B2\">"
-                                       "<v>2</v></c></row></sheetData></worksheet>"
+        << head + "<worksheet " + ns +
+               "><!-- written by hand --><sheetData><row r=\"1\"><c r=\"A1\" "
+               "t=\"inlineStr\"><is><t><![CDATA[a<b]]></t></is></c></row><row><c r=\"B2\">"
+               "<v>2</v></c></row></sheetData></worksheet>"
         << QStringLiteral("a<b") << QVariant(2.0);
     QTest::newRow("byte order mark, line breaks in text")
         << QByteArray("\xEF\xBB\xBF") + head + "<worksheet " + ns +
-               ">\r\n<sheetData>\r\n<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>一\r\n二\r三&#13;</t></is></c>"
+               ">\r\n<sheetData>\r\n<row r=\"1\"><c r=\"A1\" "
+               "t=\"inlineStr\"><is><t>一\r\n二\r三&#13;</t></is></c>"
                "</row>\r\n<row r=\"2\"><c r=\"B2\" t=\"e\"><v>#DIV/0!</v></c></row></sheetData></worksheet>"
         << QStringLiteral("一\n二\n三\r") << QVariant(QStringLiteral("#DIV/0!"));
     QTest::newRow("cell without a reference follows the previous one")
-        << head + "<worksheet " + ns + "><sheetData><row r=\"1\"><c t=\"inlineStr\"><is><r><t>第</t></r>"
-                                       "<rPh><t>だい</t></rPh><r><t>一</t></r></is></c></row><row r=\"2\"><c/>"
-                                       "<c><v> 3 </v></c></row></sheetData></worksheet>"
+        << head + "<worksheet " + ns +
+               "><sheetData><row r=\"1\"><c t=\"inlineStr\"><is><r><t>第</t></r>"
+               "<rPh><t>だい</t></rPh><r><t>一</t></r></is></c></row><row r=\"2\"><c/>"
+               "<c><v> 3 </v></c></row></sheetData></worksheet>"
         << QStringLiteral("第一") << QVariant(3.0);
 }
 

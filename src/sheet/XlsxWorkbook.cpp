@@ -101,8 +101,8 @@ double plainNumber(const QString& text, bool* ok) {
         bool plain = true;
         for (qsizetype i = 0; i < n && plain; ++i) {
             const char16_t c = text.at(i).unicode();
-            plain = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' ||
-                    (c == '+' && i > 0);
+            plain =
+                (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || (c == '+' && i > 0);
             buffer[i] = char(c);
         }
         double value = 0;
@@ -342,7 +342,8 @@ XlsxWorkbook::CellType XlsxWorkbook::cellType(QByteArrayView t) {
     return CellType::Number; // "n", none, or one this reader does not know
 }
 
-XlsxWorkbook::CellOutcome XlsxWorkbook::storeCell(const RawCell& raw, int row, int column, SheetData* cells) const {
+XlsxWorkbook::CellOutcome XlsxWorkbook::storeCell(const RawCell& raw, int row, int column,
+                                                  SheetData* cells) const {
     static const QString general = QStringLiteral("General");
     SheetCell cell;
     cell.formatCode = raw.style >= 0 && raw.style < m_xfFormats.size() ? m_xfFormats.at(raw.style) : general;
@@ -412,7 +413,8 @@ XlsxWorkbook::CellOutcome XlsxWorkbook::storeCell(const RawCell& raw, int row, i
             cell.type = SheetCell::Type::Text;
             cell.string = t;
         } else {
-            cell.type = NumberFormat::isDateFormat(cell.formatCode) ? SheetCell::Type::Date : SheetCell::Type::Number;
+            cell.type =
+                NumberFormat::isDateFormat(cell.formatCode) ? SheetCell::Type::Date : SheetCell::Type::Number;
         }
         break;
     }
@@ -621,7 +623,8 @@ public:
                 out->append('\'');
             else if (ref.size() > 1 && ref[0] == '#') {
                 bool ok = false;
-                const uint code = ref[1] == 'x' ? ref.sliced(2).toUInt(&ok, 16) : ref.sliced(1).toUInt(&ok, 10);
+                const uint code =
+                    ref[1] == 'x' ? ref.sliced(2).toUInt(&ok, 16) : ref.sliced(1).toUInt(&ok, 10);
                 if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
                     return false;
                 const char32_t ch = code;
