@@ -52,17 +52,15 @@ Statement statement(int days, const QString& supplier, bool showZero, const QDat
         return st;
     }
     // The lines with stock on hand are found and put in order by their expiry date (NULL when
-    // the text is no date) in the index of tOnHandBatch alone, as two ranges: no date, then up to the
-    // period's last day. The stock-in lines are then read in that order (CROSS JOIN keeps it as
-    // the outer loop), so the first screen does not wait for the others.
+    // the text is no date, and NULLs come first) by walking the index of tOnHandBatch in its own
+    // order: no sort, so the first screen is read without touching the rest. The stock-in lines
+    // are then read in that order (CROSS JOIN keeps it as the outer loop).
     const QString cutoff = today.addDays(days).toString(Qt::ISODate);
     st.sql = QStringLiteral(
         "select v.*, cast(julianday(s.expiry) - julianday(?) as integer) as CountDay from"
-        " (select o.id, o.expiry, 0 as dated, o.medicinecode as code from tOnHandBatch o"
-        " where o.expiry is null"
-        " union all select o.id, o.expiry, 1, o.medicinecode from tOnHandBatch o"
-        " where o.expiry <= ?"
-        " order by 3, 2, 4, 1 limit -1) as s"
+        " (select o.id, o.expiry from tOnHandBatch o"
+        " where o.expiry is null or o.expiry <= ?"
+        " order by o.expiry, o.medicinecode, o.id limit -1) as s"
         " cross join vDepot v on v.id = s.id");
     st.values << todayText << cutoff;
     if (!cust.isEmpty()) {
