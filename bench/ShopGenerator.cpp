@@ -339,7 +339,7 @@ void generate(const QString& path, const Options& options) {
     Database db;
     db.create(path);
     Schema::createNew(db);
-    sqlite3* h = *static_cast<sqlite3**>(db.handle().driver()->handle().data());
+    sqlite3* h = db.nativeHandle();
 
     const auto suppliers = demoRows(QStringLiteral("tSupply"));
     const auto employees = demoRows(QStringLiteral("tEmployee"));

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     }
     const QString sql = QStringLiteral("SELECT * FROM tStock");
     // Baseline: step through every row and read every column as the engine gives it.
-    sqlite3* h = *static_cast<sqlite3**>(db.handle().driver()->handle().data());
+    sqlite3* h = db.nativeHandle();
     t.restart();
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(h, "SELECT * FROM tStock", -1, &st, nullptr);

@@ -39,9 +39,6 @@ namespace {
 const QDate From(2026, 10, 1);
 const QDate To(2026, 10, 31);
 
-sqlite3* rawHandle(Database& db) {
-    return *static_cast<sqlite3**>(db.handle().driver()->handle().data());
-}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -130,7 +127,7 @@ int main(int argc, char** argv) {
     Database db;
     db.open(path);
     Database::setCurrent(&db);
-    sqlite3* h = rawHandle(db);
+    sqlite3* h = db.nativeHandle();
 
     // A month of payments to suppliers and receipts from customers, at times of day.
     db.run(QStringLiteral("BEGIN IMMEDIATE"));

@@ -15,6 +15,7 @@
 // the checkouts are removed at the end, so the cached shop stays as generated.
 //
 //   bench_till [--scale 1] [--seed n]     (QT_QPA_PLATFORM=offscreen)
+#include "BenchSql.h"
 #include "ShopGenerator.h"
 
 #include "core/widgets/Commands.h"
@@ -46,31 +47,14 @@
 
 namespace {
 
+using BenchSql::percentile;
+using BenchSql::stepAll;
+
 const char* const BatchesSql =
     "SELECT * FROM vDepot WHERE medicinecode = ? AND tnum <> 0 ORDER BY EffectDate";
 
-sqlite3* rawHandle(Database& db) {
-    return *static_cast<sqlite3**>(db.handle().driver()->handle().data());
-}
 
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(p * double(v.size())))];
-}
 
-// Steps a prepared statement to its end reading every column as the engine gives it.
-int stepAll(sqlite3_stmt* st) {
-    int rows = 0;
-    const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < n; ++c)
-            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                sqlite3_column_text(st, c);
-    }
-    sqlite3_reset(st);
-    return rows;
-}
 
 double timeWhole(sqlite3* h, const char* sql, int* rows) {
     sqlite3_stmt* st = nullptr;
@@ -94,7 +78,7 @@ struct BatchTimes {
 
 // The batch query for medicines drawn by the Zipf law (the same draws for every shop).
 BatchTimes batchTimes(Database& db, const QStringList& codes, quint32 seed) {
-    sqlite3* h = rawHandle(db);
+    sqlite3* h = db.nativeHandle();
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(h, BatchesSql, -1, &st, nullptr);
     const ShopGenerator::Zipf zipf(int(codes.size()), ShopGenerator::ZipfExponent);
@@ -127,7 +111,7 @@ BatchTimes batchTimes(Database& db, const QStringList& codes, quint32 seed) {
 
 void explain(Database& db, const char* sql) {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(rawHandle(db), (QByteArray("EXPLAIN QUERY PLAN ") + sql).constData(), -1, &st,
+    sqlite3_prepare_v2(db.nativeHandle(), (QByteArray("EXPLAIN QUERY PLAN ") + sql).constData(), -1, &st,
                        nullptr);
     sqlite3_bind_text(st, 1, "YP00001", -1, SQLITE_STATIC);
     while (sqlite3_step(st) == SQLITE_ROW)
@@ -311,7 +295,7 @@ struct CheckoutTimes {
 // Alternates collecting a 20-line sale through Checkout and inserting the same 21 rows in a bare
 // transaction; the medians of each.
 CheckoutTimes checkoutTimes(Database& db, const QStringList& codes, quint32 seed) {
-    sqlite3* h = rawHandle(db);
+    sqlite3* h = db.nativeHandle();
     const qint64 saleBefore =
         db.scalar(QStringLiteral("SELECT coalesce(max(id), 0) FROM tSale")).toLongLong();
     const qint64 cashBefore =
@@ -435,7 +419,7 @@ int main(int argc, char** argv) {
 
     Program shop(fullPath, scratch);
     Database& db = shop.db();
-    sqlite3* h = rawHandle(db);
+    sqlite3* h = db.nativeHandle();
     std::printf(
         "five-year shop %s: %lld stock-in lines, %lld sale lines, %lld outbound lines, %lld opened batches\n",
         qPrintable(fullPath), db.scalar(QStringLiteral("SELECT count(*) FROM tStock")).toLongLong(),

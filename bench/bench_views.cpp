@@ -13,6 +13,7 @@
 // with a batch on two bills are counted and their p95 printed beside the others'.
 //
 //   bench_views [--scale 1] [--seed n]      (uses the cached shop of bench_till)
+#include "BenchSql.h"
 #include "ShopGenerator.h"
 
 #include "core/Database.h"
@@ -30,32 +31,13 @@
 
 namespace {
 
+using BenchSql::percentile;
+using BenchSql::stepAll;
+
 constexpr double Goal = 1.0;
 
-sqlite3* rawHandle(Database& db) {
-    return *static_cast<sqlite3**>(db.handle().driver()->handle().data());
-}
 
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(p * double(v.size())))];
-}
 
-// Steps a statement to its end reading every column as the engine gives it; the rows it gave.
-int stepAll(sqlite3_stmt* st) {
-    int rows = 0;
-    const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < n; ++c)
-            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                sqlite3_column_text(st, c);
-            else
-                sqlite3_column_double(st, c);
-    }
-    sqlite3_reset(st);
-    return rows;
-}
 
 sqlite3_stmt* prepare(sqlite3* h, const char* sql) {
     sqlite3_stmt* st = nullptr;
@@ -95,7 +77,7 @@ int main(int argc, char** argv) {
     const QStringList codes = ShopGenerator::codesByPopularity(options.seed);
     Database db;
     db.open(path);
-    sqlite3* h = rawHandle(db);
+    sqlite3* h = db.nativeHandle();
 
     // The medicines with a batch that arrived on two bills or more.
     QSet<QString> twoBills;

@@ -24,13 +24,6 @@
 
 namespace {
 
-sqlite3* nativeHandle(Database* db) {
-    QVariant v = db->handle().driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3**>(v.data());
-    return nullptr;
-}
-
 void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
     if (!v.isValid() || v.isNull()) {
         sqlite3_bind_null(st, i);
@@ -196,9 +189,7 @@ void DataSet::open(const QString& sql, const QVariantList& values, const QString
     Database* db = database();
     if (!db || !db->isOpen())
         throw DbError(QObject::tr("数据库未连接"));
-    sqlite3* h = nativeHandle(db);
-    if (!h)
-        throw DbError(QObject::tr("数据库驱动不可用"));
+    sqlite3* h = db->nativeHandle();
     close();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare16_v2(h, sql.utf16(), int(sql.size() * 2), &st, nullptr) != SQLITE_OK) {

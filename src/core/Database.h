@@ -58,8 +58,11 @@ public:
     static Database* current() { return s_current; }
     static void setCurrent(Database* db) { s_current = db; }
 
-private:
+    // The SQLite connection itself, for bulk reads through the C API (the dataset, the
+    // benchmarks). Throws DbError when not connected.
     sqlite3* nativeHandle() const;
+
+private:
     void checkOwnFile(const QString& path);
     void openConnection(const QString& path, bool create);
 
