@@ -105,6 +105,7 @@ private slots:
     void backupWindow();
     void dailyBackupAtStart();
     void backupWindowFolderByKeyboard();
+    void backupWindowOpensOnItsFolder();
 };
 
 void TestShellMaintenance::backupFileName_data() {
@@ -510,6 +511,36 @@ void TestShellMaintenance::backupWindowFolderByKeyboard() {
     QCOMPARE(s.keep, 5);
     dlg.findChild<QPushButton*>(QStringLiteral("Btn_backup"))->click();
     QVERIFY(QFile::exists(DatabaseMaintenance::backupFileName(a)));
+}
+
+// The tree opens on the remembered folder: selected, its parents expanded, in view, also when
+// the folder lies deep below the top of the file system and its levels are read meanwhile.
+void TestShellMaintenance::backupWindowOpensOnItsFolder() {
+    Home home;
+    ScriptedAnswers answers;
+    QTemporaryDir target;
+    QDir root(target.path());
+    for (int i = 0; i < 40; ++i) // siblings before the chosen one push it out of a short view
+        root.mkpath(QStringLiteral("a%1").arg(i, 2, 10, QLatin1Char('0')));
+    root.mkpath(QStringLiteral("m/n/o/p"));
+    const QString folder = QDir(root.filePath(QStringLiteral("m/n/o/p"))).canonicalPath();
+    home.data->ini().writeString(QStringLiteral("config"), QStringLiteral("DirectoryList"), folder);
+    TFrmBackup dlg(TFrmBackup::BackupMode);
+    dlg.resize(640, 300);
+    dlg.show();
+    auto* tree = dlg.findChild<QTreeView*>(QStringLiteral("DirectoryListBox1"));
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    auto currentPath = [&] { return QDir(model->filePath(tree->currentIndex())).canonicalPath(); };
+    QTRY_COMPARE(currentPath(), folder);
+    // Once every level has been read (and sorted) the folder is still the one chosen.
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(model->index(root.canonicalPath())), 41, 10000);
+    QTest::qWait(300);
+    QCOMPARE(currentPath(), folder);
+    QCOMPARE(dlg.folder(), folder);
+    for (QModelIndex up = tree->currentIndex().parent(); up.isValid(); up = up.parent())
+        QVERIFY2(tree->isExpanded(up), qPrintable(model->filePath(up)));
+    QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex()).center()));
+    QVERIFY(tree->selectionModel()->isSelected(tree->currentIndex()));
 }
 
 QTEST_MAIN(TestShellMaintenance)

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
@@ -21,9 +22,11 @@
 #include <QMdiSubWindow>
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStorageInfo>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -125,6 +128,17 @@ TFrmBackup::TFrmBackup(int mode, QWidget* parent) : QDialog(parent), m_mode(mode
     layout->addLayout(lists, 1);
     layout->addWidget(lblNotice);
 
+    // The model reads each level of the folder tree in the background: the chosen folder's row
+    // exists at once, but the rows of its parents' other folders arrive later and are sorted
+    // later still, each time moving it. It is selected and scrolled to again after every such
+    // change, as long as the user has not moved in the tree.
+    connect(m_dirs, &QFileSystemModel::directoryLoaded, this, &TFrmBackup::followFolder);
+    connect(m_dirs, &QAbstractItemModel::rowsInserted, this, &TFrmBackup::followFolder);
+    connect(m_dirs, &QAbstractItemModel::layoutChanged, this, &TFrmBackup::followFolder);
+    DirectoryListBox1->installEventFilter(this);
+    DirectoryListBox1->viewport()->installEventFilter(this);
+    DirectoryListBox1->verticalScrollBar()->installEventFilter(this);
+
     connect(DriveComboBox1, qOverload<int>(&QComboBox::activated), this, &TFrmBackup::DriveComboBox1Change);
     // The folder under the cursor is the chosen one, whether it was clicked or reached with the
     // arrow keys.
@@ -206,16 +220,54 @@ void TFrmBackup::saveAutoBackup() {
 }
 
 void TFrmBackup::setFolder(const QString& path) {
+    chooseFolder(path, true);
+}
+
+void TFrmBackup::chooseFolder(const QString& path, bool showInTree) {
     m_folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const QModelIndex index = m_dirs->index(m_folder);
-    if (index.isValid()) {
-        DirectoryListBox1->setCurrentIndex(index);
-        DirectoryListBox1->scrollTo(index);
-    }
+    m_follow = showInTree;
+    if (showInTree)
+        showFolderInTree();
     lblFolder->setText(m_folder);
     refreshFiles();
     if (CheckAutoBackup->isChecked())
         saveAutoBackup();
+}
+
+void TFrmBackup::showFolderInTree() {
+    // Taken again each time: the row of a folder moves as its level is read and sorted.
+    const QModelIndex index = m_dirs->index(m_folder);
+    if (!index.isValid())
+        return;
+    if (DirectoryListBox1->currentIndex() != index)
+        DirectoryListBox1->setCurrentIndex(index); // the same folder: DirectoryListBox1Change keeps it
+    // scrollTo also expands the folder's parents.
+    DirectoryListBox1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+void TFrmBackup::followFolder() {
+    if (!m_follow || m_followQueued)
+        return;
+    // Once the model has finished the change (the sort comes after the rows).
+    m_followQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_followQueued = false;
+        if (m_follow)
+            showFolderInTree();
+    });
+}
+
+bool TFrmBackup::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        m_follow = false; // the user moves in the tree now
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFrmBackup::DriveComboBox1Change(int index) {
@@ -229,7 +281,7 @@ void TFrmBackup::DirectoryListBox1Change() {
         return;
     const QString path = QDir::cleanPath(m_dirs->filePath(index));
     if (path != m_folder)
-        setFolder(path);
+        chooseFolder(path, false);
 }
 
 void TFrmBackup::refreshFiles() {

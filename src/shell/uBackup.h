@@ -34,8 +34,12 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void chooseFolder(const QString& path, bool showInTree);
+    void followFolder();
+    void showFolderInTree();
     void DriveComboBox1Change(int index);
     void DirectoryListBox1Change();
     void refreshFiles();
@@ -59,4 +63,8 @@ private:
     QSpinBox* SpinKeep;
     QLabel* lblAutoFolder;
     bool m_loadingAuto = false;
+    // The tree keeps the chosen folder selected and in view while it reads the folder's levels,
+    // until the user moves in it.
+    bool m_follow = false;
+    bool m_followQueued = false;
 };
