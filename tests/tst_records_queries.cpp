@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 
 #include <QDateEdit>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -34,6 +35,7 @@ private slots:
     void filters();
     void memberGainRanksMembersWithExactSums();
     void dayBookTotalsPerDay();
+    void dayBookChartDrawsBothDirections();
     void windowsSearchTwiceAndStayReadOnly_data();
     void windowsSearchTwiceAndStayReadOnly();
 };
@@ -301,6 +303,52 @@ void TestRecordQueries::dayBookTotalsPerDay() {
     chart.setDayBook(RecordQuery::dayBook(db, {QDate(2026, 1, 1), QDate(2026, 6, 30), {}}));
     QVERIFY(chart.monthly());
     QCOMPARE(chart.barCount(), 6);
+}
+
+// The painted bars: money in green, money out red, each as tall as its amount, and a refund
+// (a negative amount) below the zero line rather than lost.
+void TestRecordQueries::dayBookChartDrawsBothDirections() {
+    RecordQuery::DayBook book;
+    book.days = {{QDate(2026, 3, 1), Currency::fromDouble(900), Currency::fromDouble(300)},
+                 {QDate(2026, 3, 2), {}, Currency::fromDouble(-150)},
+                 {QDate(2026, 3, 3), {}, {}}};
+    DayBookChart chart;
+    chart.resize(420, 320);
+    chart.setDayBook(book);
+    chart.show();
+    const QImage image = chart.grab().toImage();
+
+    // Per colour: the tallest run of pixels in one column, and the lowest pixel.
+    struct Extent {
+        int tallest = 0;
+        int lowest = -1;
+    };
+    auto extent = [&](QRgb colour) {
+        Extent e;
+        for (int x = 0; x < image.width(); ++x) {
+            int run = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                if ((image.pixel(x, y) & 0xffffff) == (colour & 0xffffff)) {
+                    e.tallest = std::max(e.tallest, ++run);
+                    e.lowest = std::max(e.lowest, y);
+                } else {
+                    run = 0;
+                }
+            }
+        }
+        return e;
+    };
+    const Extent in = extent(qRgb(0x2e, 0x7d, 0x32));
+    const Extent out = extent(qRgb(0xc6, 0x28, 0x28));
+    QVERIFY2(in.tallest > 40 && out.tallest > 10,
+             qPrintable(QStringLiteral("%1 %2").arg(in.tallest).arg(out.tallest)));
+    // 900 against 300: three times as tall, give or take the pixels of rounding.
+    QVERIFY2(std::abs(in.tallest - 3 * out.tallest) <= 3,
+             qPrintable(QStringLiteral("%1 %2").arg(in.tallest).arg(out.tallest)));
+    // The refund of 150 hangs below the money in's foot, which stands on the zero line, half as
+    // long as the 300 above it.
+    QVERIFY2(std::abs(out.lowest - in.lowest - out.tallest / 2) <= 3,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(out.lowest).arg(in.lowest).arg(out.tallest)));
 }
 
 void TestRecordQueries::windowsSearchTwiceAndStayReadOnly_data() {

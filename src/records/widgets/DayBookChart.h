@@ -4,13 +4,13 @@
 
 #include <QWidget>
 
-class QChart;
-class QChartView;
+class DayBookPlot;
 class QLabel;
 
 // The day book's chart: a pair of bars per day of the range, money in and money out, and above
 // them the totals of the range with its net balance. A range of more than two months is drawn
-// one bar pair per month so the bars stay readable.
+// one bar pair per month so the bars stay readable. The bars are painted here (no chart library:
+// it would load several more shared libraries into every start of the program).
 class DayBookChart : public QWidget {
     Q_OBJECT
 public:
@@ -25,8 +25,7 @@ public:
     bool monthly() const { return m_monthly; }
 
 private:
-    QChart* m_chart;
-    QChartView* m_view;
+    DayBookPlot* m_plot;
     QLabel* m_summary;
     int m_barCount = 0;
     bool m_monthly = false;
