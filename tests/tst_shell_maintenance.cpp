@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -106,6 +108,7 @@ private slots:
     void dailyBackupAtStart();
     void backupWindowFolderByKeyboard();
     void backupWindowOpensOnItsFolder();
+    void backupRemovesLeftoversOfKilledBackups();
 };
 
 void TestShellMaintenance::backupFileName_data() {
@@ -541,6 +544,79 @@ void TestShellMaintenance::backupWindowOpensOnItsFolder() {
         QVERIFY2(tree->isExpanded(up), qPrintable(model->filePath(up)));
     QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex()).center()));
     QVERIFY(tree->selectionModel()->isSelected(tree->currentIndex()));
+}
+
+// A file written two hours ago.
+void writeOldFile(const QString& file, const QByteArray& bytes) {
+    writeFile(file, bytes);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+}
+
+void TestShellMaintenance::backupRemovesLeftoversOfKilledBackups() {
+    Home home;
+    QTemporaryDir target;
+    const QDir dir(target.path());
+    // A copy killed half-way with its journal, and one killed before its first page.
+    const QStringList leftovers = {"~LZ101500123.tmp", "~LZ101500123.tmp-journal", "~LZ235959999.tmp",
+                                   "~LZ080000000.tmp-wal"};
+    for (const QString& f : leftovers)
+        writeOldFile(dir.filePath(f), QByteArray("SQLite format 3\0", 16) + QByteArray(900, 'x'));
+    // Names that only look alike, a dated backup, and a copy written just now.
+    const QStringList others = {
+        "~LZnotes.tmp",         "~LZ12345678.tmp", "~LZ1234567890.tmp",        "other.tmp",
+        "~LZ101500123.tmp.bak", "LZ101500123.tmp", "Pelmora_bak_2024-03-08.db"};
+    for (const QString& f : others)
+        writeOldFile(dir.filePath(f), "keep");
+    writeFile(dir.filePath(QStringLiteral("~LZ000000001.tmp")), "");
+    // Another workstation's backup writing into the same folder holds its copy locked.
+    const QString busy = dir.filePath(QStringLiteral("~LZ120000000.tmp"));
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(busy);
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE pages (x)")));
+        for (const QString& file : {busy, busy + QStringLiteral("-journal")}) { // not changed lately
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-7200),
+                                  QFileDevice::FileModificationTime));
+        }
+
+        const QDate day(2024, 3, 9);
+        DatabaseMaintenance::backup(home.db(), target.path(), day);
+        for (const QString& f : leftovers)
+            QVERIFY2(!QFile::exists(dir.filePath(f)), qPrintable(f));
+        for (const QString& f : others + QStringList{"~LZ000000001.tmp", "~LZ120000000.tmp"})
+            QVERIFY2(QFile::exists(dir.filePath(f)), qPrintable(f));
+        QCOMPARE(DatabaseMaintenance::datedBackups(target.path()),
+                 (QStringList{"Pelmora_bak_2024-03-09.db", "Pelmora_bak_2024-03-08.db"}));
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+
+    // Once that backup is over, the next one (here the daily one at start) takes its leftover.
+    QVERIFY(QFile::exists(busy));
+    writeOldFile(busy, "killed");
+    DailyBackup::write(home.data->ini(), {true, target.path(), 0});
+    RunDailyBackupAtStart(*home.data);
+    QVERIFY(!QFile::exists(busy));
+    QCOMPARE(DatabaseMaintenance::datedBackups(target.path()).size(), 3);
+
+    // The restore window lists backups only.
+    ScriptedAnswers answers;
+    home.data->ini().writeString(QStringLiteral("config"), QStringLiteral("DirectoryList"), target.path());
+    TFrmBackup dlg(TFrmBackup::RestoreMode);
+    dlg.show();
+    auto* files = dlg.findChild<QListWidget*>(QStringLiteral("FileListBox1"));
+    QStringList listed;
+    for (int i = 0; i < files->count(); ++i)
+        listed << files->item(i)->text();
+    QCOMPARE(listed, (QStringList{"Pelmora_bak_2024-03-08.db", "Pelmora_bak_2024-03-09.db",
+                                  QFileInfo(DatabaseMaintenance::backupFileName(target.path())).fileName()}));
 }
 
 QTEST_MAIN(TestShellMaintenance)

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QObject>
 #include <QRegularExpression>
 
@@ -132,6 +133,35 @@ QString steppedCopy(const QString& source, const QString& target,
     return error;
 }
 
+// The temporary copy a backup writes before it is renamed into place, and SQLite's files
+// beside it.
+const QRegularExpression& leftoverPattern() {
+    static const QRegularExpression re(QStringLiteral("^(~LZ\\d{9}\\.tmp)(-journal|-wal|-shm)?$"));
+    return re;
+}
+
+QString temporaryBackupName() {
+    return QStringLiteral("~LZ") + QDateTime::currentDateTime().toString(QStringLiteral("HHmmsszzz")) +
+           QStringLiteral(".tmp");
+}
+
+// Whether a connection holds the database file locked: a backup writing it keeps a write
+// transaction open from its first page to its last, and reads it whole to check it.
+bool lockedByAnother(const QString& file) {
+    sqlite3* h = nullptr;
+    const QByteArray name = QFile::encodeName(file);
+    if (sqlite3_open_v2(name.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(h);
+        return false;
+    }
+    const int rc = sqlite3_exec(h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    const bool busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+    if (rc == SQLITE_OK)
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+    return busy;
+}
+
 const QRegularExpression& backupNamePattern() {
     static const QRegularExpression re(QStringLiteral("^Pelmora_bak_(\\d{4}-\\d{2}-\\d{2})\\.db$"));
     return re;
@@ -153,6 +183,37 @@ QStringList DatabaseMaintenance::datedBackups(const QString& folder) {
     // yyyy-MM-dd sorts by day.
     std::sort(names.begin(), names.end(), std::greater<QString>());
     return names;
+}
+
+QStringList DatabaseMaintenance::removeBackupLeftovers(const QString& folder) {
+    const QDir dir(folder);
+    // The files of each temporary copy, by the copy's name.
+    QMap<QString, QStringList> copies;
+    for (const QString& f :
+         dir.entryList({QStringLiteral("~LZ*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = leftoverPattern().match(f);
+        if (m.hasMatch())
+            copies[m.captured(1)] << f;
+    }
+    const QDateTime recent = QDateTime::currentDateTime().addSecs(-60);
+    QStringList removed;
+    for (auto it = copies.cbegin(); it != copies.cend(); ++it) {
+        bool fresh = false;
+        for (const QString& f : it.value())
+            fresh = fresh || QFileInfo(dir.filePath(f)).lastModified() > recent;
+        // A copy just begun may not hold its lock yet; one being written or checked holds it.
+        if (fresh || (QFileInfo::exists(dir.filePath(it.key())) && lockedByAnother(dir.filePath(it.key()))))
+            continue;
+        // The copy first, then the files beside it: when the copy cannot go, they stay with it.
+        QStringList files = it.value();
+        std::sort(files.begin(), files.end());
+        for (const QString& f : files) {
+            if (!QFile::remove(dir.filePath(f)))
+                break;
+            removed << f;
+        }
+    }
+    return removed;
 }
 
 QStringList DatabaseMaintenance::pruneBackups(const QString& folder, int keep) {
@@ -180,11 +241,10 @@ QString DatabaseMaintenance::backup(Database& db, const QString& folder, const Q
     const QString target = backupFileName(folder, day);
     if (sameFile(target, db.path()))
         throw DbError(QObject::tr("备份文件不能是当前使用的数据库：%1").arg(target));
+    removeBackupLeftovers(folder);
     // Read through SQLite, so the copy holds every committed row, also those still in the log;
     // a backup of the same day is replaced only by a whole, checked copy.
-    const QString tmp = QDir(folder).filePath(
-        QStringLiteral("~LZ") + QDateTime::currentDateTime().toString(QStringLiteral("HHmmsszzz")) +
-        QStringLiteral(".tmp"));
+    const QString tmp = QDir(folder).filePath(temporaryBackupName());
     const QString error = steppedCopy(db.path(), tmp, progress);
     if (!error.isEmpty()) {
         QFile::remove(tmp);

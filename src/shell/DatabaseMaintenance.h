@@ -38,10 +38,16 @@ public:
     // The day of a dated backup's file name, invalid for any other name.
     static QDate backupDay(const QString& fileName);
     // A consistent copy of the open database to backupFileName(folder, day), replacing a file of
-    // that name only once the copy has been written and checked. Returns the file name; throws
-    // DbError on failure.
+    // that name only once the copy has been written and checked. The leftovers of killed backups
+    // in the folder go first (removeBackupLeftovers). Returns the file name; throws DbError on
+    // failure.
     static QString backup(Database& db, const QString& folder, const QDate& day = QDate::currentDate(),
                           const Progress& progress = Progress());
+    // Removes what a backup killed half-way (power cut, killed process) left in folder: its
+    // temporary copy "~LZ" + 9 digits + ".tmp" and SQLite's files beside it (-journal, -wal,
+    // -shm). A copy another backup is writing now (its database locked, or changed within the
+    // last minute) stays, and no file of another name is touched. Returns the names removed.
+    static QStringList removeBackupLeftovers(const QString& folder);
     // The dated backups of a folder (file names of the program's own form only), newest first.
     static QStringList datedBackups(const QString& folder);
     // Deletes the oldest dated backups of folder so that keep remain (keep < 1 keeps all); other
