@@ -32,18 +32,33 @@ private slots:
 
 void TestStartup::unreadableDatabaseEndsWithoutLogin_data() {
     QTest::addColumn<int>("answer");
-    QTest::newRow("yes") << int(Msg::IdYes);
-    QTest::newRow("no") << int(Msg::IdNo);
+    QTest::addColumn<bool>("ourHeader");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("foreign file, yes") << int(Msg::IdYes) << false << QStringLiteral("不是本系统的数据库");
+    QTest::newRow("foreign file, no") << int(Msg::IdNo) << false << QStringLiteral("不是本系统的数据库");
+    // Found only as the schema is read, on the other thread, while the login window is built.
+    QTest::newRow("damaged schema") << int(Msg::IdNo) << true << QStringLiteral("数据库文件已损坏");
 }
 
 void TestStartup::unreadableDatabaseEndsWithoutLogin() {
     QFETCH(int, answer);
+    QFETCH(bool, ourHeader);
+    QFETCH(QString, cause);
     QTemporaryDir home;
-    QDir(home.path()).mkpath(QStringLiteral("DataBase"));
     QFile junk(QDir(home.path()).filePath(QStringLiteral("DataBase/Pelmora.db")));
-    QVERIFY(junk.open(QIODevice::WriteOnly));
-    junk.write(QByteArray(4096, 'x'));
+    if (ourHeader) {
+        // Our header, then garbage where the schema's page goes on.
+        QVERIFY(ProgramFolder::prepare(home.path(), false).isEmpty());
+        QVERIFY(junk.open(QIODevice::ReadWrite));
+        QVERIFY(junk.seek(100));
+        junk.write(QByteArray(3996, 'x'));
+    } else {
+        QDir(home.path()).mkpath(QStringLiteral("DataBase"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+    }
     junk.close();
+    const qint64 size = junk.size();
     ScriptedAnswers answers;
     answers.queue(answer);
     // Any login window that appears is recorded and closed, so the test never hangs on it.
@@ -64,14 +79,14 @@ void TestStartup::unreadableDatabaseEndsWithoutLogin() {
     QVERIFY(!loginShown);
     QCOMPARE(answers.shown.size(), 1);
     QVERIFY(answers.texts().first().startsWith(QStringLiteral("连接数据库失败,您要连接本机数据库吗! ")));
-    QVERIFY2(answers.texts().first().contains(QStringLiteral("不是本系统的数据库")), qPrintable(answers.texts().first()));
+    QVERIFY2(answers.texts().first().contains(cause), qPrintable(answers.texts().first()));
     QCOMPARE(answers.shown.first().caption, QStringLiteral("提示"));
     IniFile ini(QDir(home.path()).filePath(QStringLiteral("Config.ini")));
     QCOMPARE(ini.hasKey(QStringLiteral("Config"), QStringLiteral("DBConn")), answer == Msg::IdYes);
     QCOMPARE(ini.readString(QStringLiteral("Config"), QStringLiteral("DBConn"), QStringLiteral("unset")),
              answer == Msg::IdYes ? QString() : QStringLiteral("unset"));
     // The damaged file was left as it was.
-    QCOMPARE(QFileInfo(junk.fileName()).size(), qint64(4096));
+    QCOMPARE(QFileInfo(junk.fileName()).size(), size);
 }
 
 void TestStartup::newFolderGetsDatabaseAndFiles() {
@@ -99,6 +114,10 @@ void TestStartup::newFolderGetsDatabaseAndFiles() {
         QFile f(dir.filePath(rel));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
+    QCOMPARE(read(QStringLiteral("nav/index.html")), QByteArray("<p>our own page</p>"));
+    // The start does not compare the manual; opening it does.
+    QCOMPARE(read(QStringLiteral("Doc/manual.html")), QByteArray("<p>old manual</p>"));
+    ProgramFolder::refreshManual(home.path());
     QCOMPARE(read(QStringLiteral("nav/index.html")), QByteArray("<p>our own page</p>"));
     QFile shipped(QStringLiteral(":/home/Doc/manual.html"));
     QVERIFY(shipped.open(QIODevice::ReadOnly));

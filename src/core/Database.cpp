@@ -39,6 +39,12 @@ Database::~Database() {
 }
 
 void Database::open(const QString& path) {
+    beginOpen(path);
+    finishOpen();
+}
+
+void Database::beginOpen(const QString& path) {
+    settle();
     const QFileInfo fi(path);
     if (!fi.exists() || !fi.isFile())
         throw DbError(QObject::tr("数据库文件不存在：%1").arg(path));
@@ -49,7 +55,26 @@ void Database::open(const QString& path) {
     checkOwnFile(path);
     if (!fi.isWritable() || !QFileInfo(fi.absolutePath()).isWritable())
         throw DbError(QObject::tr("数据库文件只读，无法保存：%1").arg(path));
-    openConnection(path, false);
+    close();
+    connect(path, false);
+    // The first statement on a connection reads and compiles the whole schema (tables, views,
+    // triggers), the longest part of opening. The connection is used by this one thread until
+    // settle() joins it; what goes wrong shows again, and is reported, in finishOpen.
+    sqlite3* h = nativeHandle();
+    m_schemaReading = std::make_unique<std::thread>(
+        [h] { sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr); });
+}
+
+void Database::finishOpen() {
+    settle();
+    prepareConnection(false);
+}
+
+void Database::settle() const {
+    if (m_schemaReading) {
+        m_schemaReading->join();
+        m_schemaReading.reset();
+    }
 }
 
 void Database::checkOwnFile(const QString& path) {
@@ -111,16 +136,23 @@ void Database::create(const QString& path) {
 
 void Database::openConnection(const QString& path, bool create) {
     close();
+    connect(path, create);
+    prepareConnection(create);
+}
+
+void Database::connect(const QString& path, bool create) {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     m_db.setDatabaseName(path);
-    m_db.setConnectOptions(create ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000")
-                                  : QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
     if (!m_db.open()) {
         const QString msg = errorText(m_db.lastError());
         close();
         throw DbError(QObject::tr("无法打开数据库：%1").arg(msg));
     }
     m_path = path;
+}
+
+void Database::prepareConnection(bool create) {
     try {
         // A file that is not a database fails on its first read.
         if (!create)
@@ -136,6 +168,7 @@ void Database::openConnection(const QString& path, bool create) {
 }
 
 sqlite3* Database::nativeHandle() const {
+    settle();
     const QVariant v = m_db.isValid() ? m_db.driver()->handle() : QVariant();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         throw DbError(QObject::tr("数据库未连接"));
@@ -188,6 +221,7 @@ void Database::restoreFrom(const QString& file) {
 }
 
 void Database::close() {
+    settle();
     m_columns.clear();
     m_prepared.clear();
     if (m_db.isValid()) {
@@ -199,6 +233,7 @@ void Database::close() {
 }
 
 bool Database::isOpen() const {
+    settle();
     return m_db.isValid() && m_db.isOpen();
 }
 

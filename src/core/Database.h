@@ -7,6 +7,9 @@
 #include <QVariant>
 #include <QHash>
 
+#include <memory>
+#include <thread>
+
 struct sqlite3;
 
 // The one connection of the process to the SQLite file. All statements take bound values;
@@ -21,12 +24,21 @@ public:
     // Opens an existing Pelmora database (never creates one). Throws DbError, leaving the file
     // untouched, when it cannot be read, is empty, foreign or of a newer version, or is read-only.
     void open(const QString& path);
+    // open() in two halves, so the caller can go on with other work while SQLite reads the
+    // schema on another thread: beginOpen checks the file and opens the connection (throwing as
+    // open() does); finishOpen waits for that reading and completes what open() does. Any use
+    // of the connection in between waits for the reading first.
+    void beginOpen(const QString& path);
+    void finishOpen();
     // Creates a new file (the folder must exist); throws when the file already exists.
     void create(const QString& path);
     void close();
     bool isOpen() const;
     QString path() const { return m_path; }
-    QSqlDatabase handle() const { return m_db; }
+    QSqlDatabase handle() const {
+        settle();
+        return m_db;
+    }
 
     // Prepares and runs a statement with positional (?) values; returns the active query.
     QSqlQuery exec(const QString& sql, const QVariantList& values = {});
@@ -65,6 +77,11 @@ public:
 private:
     void checkOwnFile(const QString& path);
     void openConnection(const QString& path, bool create);
+    void connect(const QString& path, bool create);
+    void prepareConnection(bool create);
+    void settle() const; // waits for the schema reading begun by beginOpen
+
+    mutable std::unique_ptr<std::thread> m_schemaReading;
 
     QSqlDatabase m_db;
     QString m_name;

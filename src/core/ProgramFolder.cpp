@@ -38,6 +38,18 @@ bool isStale(const QString& shipped, const QFileInfo& copy) {
     return !src.open(QIODevice::ReadOnly) || !dst.open(QIODevice::ReadOnly) || src.readAll() != dst.readAll();
 }
 
+bool isManual(const QString& rel) {
+    return rel == QLatin1String("Doc/manual.html") || rel.startsWith(QLatin1String("Doc/manual/"));
+}
+
+void copyShipped(const QDir& dir, const QString& src) {
+    const QString rel = src.mid(QStringLiteral(":/home/").size());
+    const QString dst = dir.filePath(rel);
+    dir.mkpath(QFileInfo(rel).path());
+    if (QFile::copy(src, dst))
+        QFile::setPermissions(dst, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
 } // namespace
 
 QString prepare(const QString& home, bool demo) {
@@ -45,23 +57,14 @@ QString prepare(const QString& home, bool demo) {
     if (!dir.mkpath(QStringLiteral(".")))
         return QObject::tr("无法创建程序目录：%1").arg(home);
     // Shipped files under :/home are copied where the folder lacks them; the user's own
-    // changes (an edited start page, saved templates) are kept. The manual and its pictures are
-    // the program's own: they follow the program when it is updated.
+    // changes (an edited start page, saved templates) are kept. The manual follows the program
+    // when it is updated: refreshManual, as it is opened.
     QDirIterator it(QStringLiteral(":/home"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString src = it.next();
-        const QString rel = src.mid(QStringLiteral(":/home/").size());
-        const QString dst = dir.filePath(rel);
-        const QFileInfo existing(dst);
-        if (existing.exists()) {
-            const bool manual = rel == QLatin1String("Doc/manual.html") || rel.startsWith(QLatin1String("Doc/manual/"));
-            if (!manual || !isStale(src, existing))
-                continue;
-            QFile::remove(dst);
-        }
-        dir.mkpath(QFileInfo(rel).path());
-        if (QFile::copy(src, dst))
-            QFile::setPermissions(dst, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        const QString dst = dir.filePath(src.mid(QStringLiteral(":/home/").size()));
+        if (!QFileInfo::exists(dst))
+            copyShipped(dir, src);
     }
     for (const char* sub : {"Reports", "Doc", "nav", "IMG"})
         dir.mkpath(QString::fromLatin1(sub));
@@ -83,6 +86,24 @@ QString prepare(const QString& home, bool demo) {
         return QObject::tr("无法创建数据库：%1").arg(e.message());
     }
     return QString();
+}
+
+void refreshManual(const QString& home) {
+    const QDir dir(home);
+    QDirIterator it(QStringLiteral(":/home/Doc"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString rel = src.mid(QStringLiteral(":/home/").size());
+        if (!isManual(rel))
+            continue;
+        const QFileInfo existing(dir.filePath(rel));
+        if (existing.exists()) {
+            if (!isStale(src, existing))
+                continue;
+            QFile::remove(existing.filePath());
+        }
+        copyShipped(dir, src);
+    }
 }
 
 } // namespace ProgramFolder

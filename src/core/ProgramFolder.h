@@ -13,4 +13,7 @@ QString resolve(const QString& homeOption, const QString& executableDir);
 // folder is never touched: a missing or damaged file there is for the connection to report.
 // Returns an error text, empty on success.
 QString prepare(const QString& home, bool demo);
+// The manual and its pictures are the program's own: a copy of an older version in the folder
+// is replaced. Done as the manual is opened rather than at every start.
+void refreshManual(const QString& home);
 } // namespace ProgramFolder

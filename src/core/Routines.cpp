@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -415,11 +416,18 @@ bool CompactDbFile(const QString& path, const QString& password) {
 
 void RemoveStaleTemporaryFiles(const QString& folder, int minutes) {
     const QDateTime before = QDateTime::currentDateTime().addSecs(-60 * minutes);
-    const QFileInfoList files =
-        QDir(folder).entryInfoList({QStringLiteral("~CP*.tmp"), QStringLiteral("~LZ*.tmp")}, QDir::Files);
-    for (const QFileInfo& f : files)
-        if (f.lastModified() < before)
-            QFile::remove(f.absoluteFilePath());
+    // Matched by hand: name filters are turned into regular expressions, which costs more than
+    // the listing itself, and this runs at every start.
+    QDirIterator it(folder, QDir::Files);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        if (!(name.startsWith(QLatin1String("~CP")) || name.startsWith(QLatin1String("~LZ"))) ||
+            !name.endsWith(QLatin1String(".tmp")))
+            continue;
+        if (it.fileInfo().lastModified() < before)
+            QFile::remove(it.filePath());
+    }
 }
 
 void LZCopyFile(const QString& source, const QString& destination) {

@@ -42,28 +42,61 @@ QString TFrmData::databasePath() const { return QDir(m_home).filePath(QStringLit
 QString TFrmData::reportsPath() const { return QDir(m_home).filePath(QStringLiteral("Reports")); }
 
 void TFrmData::FormCreate() {
+    beginCreate();
+    finishCreate();
+}
+
+void TFrmData::beginCreate() {
     m_ini = std::make_unique<IniFile>(QDir(m_home).filePath(QStringLiteral("Config.ini")));
     m_connected = false;
     RemoveStaleTemporaryFiles(QFileInfo(databasePath()).absolutePath());
     try {
         m_db.close();
-        m_db.open(databasePath());
-        Schema::upgrade(m_db);
-        Database::setCurrent(&m_db);
-        m_connected = true;
+        m_db.beginOpen(databasePath());
+        m_opening = true;
     } catch (const DbError& e) {
-        m_db.close();
-        // The fixed question, then what was wrong with the file.
-        if (MsgBox(tr("连接数据库失败,您要连接本机数据库吗! ") + QStringLiteral("\n\n") + tr("原因：") +
-                       e.message().section(QLatin1Char('\n'), 0, 0),
-                   Msg::YesNo | Msg::IconQuestion, QObject::tr("提示")) == Msg::IdYes)
-            m_ini->writeString(QStringLiteral("Config"), QStringLiteral("DBConn"), QString());
+        connectionFailed(e);
     }
     loadReportTemplates();
 }
 
+void TFrmData::finishCreate() {
+    if (!m_opening)
+        return;
+    m_opening = false;
+    try {
+        m_db.finishOpen();
+        Schema::upgrade(m_db);
+        Database::setCurrent(&m_db);
+        m_connected = true;
+    } catch (const DbError& e) {
+        connectionFailed(e);
+    }
+}
+
+void TFrmData::connectionFailed(const DbError& e) {
+    m_db.close();
+    // The fixed question, then what was wrong with the file.
+    if (MsgBox(tr("连接数据库失败,您要连接本机数据库吗! ") + QStringLiteral("\n\n") + tr("原因：") +
+                   e.message().section(QLatin1Char('\n'), 0, 0),
+               Msg::YesNo | Msg::IconQuestion, QObject::tr("提示")) == Msg::IdYes)
+        m_ini->writeString(QStringLiteral("Config"), QStringLiteral("DBConn"), QString());
+}
+
+bool TFrmData::connected() const {
+    // Asked first, it completes a creation begun with beginCreate (and shows its message).
+    const_cast<TFrmData*>(this)->finishCreate();
+    return m_connected;
+}
+
+Database& TFrmData::db() {
+    finishCreate();
+    return m_db;
+}
+
 bool TFrmData::reconnect() {
     m_connected = false;
+    m_opening = false;
     try {
         m_db.close();
         m_db.open(databasePath());

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class DbError;
+
 // The data module: the one connection, the settings file, the shared datasets every window
 // binds to, the line-amount field events and the place where the report templates are loaded.
 // Created once at start-up (global FrmData) and kept until the program ends.
@@ -23,7 +25,12 @@ public:
     // The creation steps: settings file, connection, report templates. Shows the connection
     // message on failure; connected() tells the outcome.
     void FormCreate();
-    bool connected() const { return m_connected; }
+    // FormCreate in two halves for the start-up, which builds the login window while SQLite
+    // reads the schema: beginCreate opens the file and leaves the rest pending; finishCreate,
+    // connected() or db(), whichever comes first, completes it (message included).
+    void beginCreate();
+    void finishCreate();
+    bool connected() const;
     // Opens the connection again on databasePath() after it was closed for work on the file
     // (compaction, restore): checks the file is ours, applies missing schema steps and makes it
     // the program's connection. False, and not connected, when that fails.
@@ -33,7 +40,7 @@ public:
     QString databasePath() const;
     QString reportsPath() const;
     IniFile& ini() { return *m_ini; }
-    Database& db() { return m_db; }
+    Database& db();
 
     // The report layer registers how templates are loaded from the Reports folder; it is called
     // at the end of FormCreate and whenever the templates should be read again.
@@ -62,11 +69,13 @@ public:
 
 private:
     void installFieldEvents();
+    void connectionFailed(const DbError& e);
 
     QString m_home;
     std::unique_ptr<IniFile> m_ini;
     Database m_db;
     bool m_connected = false;
+    bool m_opening = false; // beginCreate done, finishCreate not yet
 };
 
 extern TFrmData* FrmData;

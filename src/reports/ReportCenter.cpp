@@ -18,7 +18,7 @@ ReportCenter& ReportCenter::instance() {
     return center;
 }
 
-ReportCenter::ReportCenter() { restoreBuiltIns(); }
+ReportCenter::ReportCenter() = default;
 
 void ReportCenter::restoreBuiltIns() {
     m_medicine = BuiltInLayouts::FrxMedicine();
@@ -28,14 +28,25 @@ void ReportCenter::restoreBuiltIns() {
     m_member = BuiltInLayouts::FrxMember();
     m_bill = BuiltInLayouts::FrxBill();
     m_billNoCash = BuiltInLayouts::FrxBillNoCash();
+    for (Report* r : {&m_medicine, &m_supply, &m_cust, &m_employee, &m_member, &m_bill, &m_billNoCash})
+        bind(*r);
+    m_built = true;
 }
 
 void ReportCenter::attach(TFrmData* data) {
     m_data = data;
-    restoreBuiltIns();
-    for (Report* r : {&m_medicine, &m_supply, &m_cust, &m_employee, &m_member, &m_bill, &m_billNoCash})
-        bind(*r);
-    TFrmData::setTemplateLoader([this](TFrmData& d) { loadTemplates(d.reportsPath()); });
+    // The layouts are made, bound and given their templates when a report is first asked for:
+    // the login does not wait for them.
+    m_built = false;
+    m_pendingFolder.clear();
+    TFrmData::setTemplateLoader([this](TFrmData& d) { m_pendingFolder = d.reportsPath(); });
+}
+
+void ReportCenter::makeReady() {
+    if (!m_built)
+        restoreBuiltIns();
+    if (!m_pendingFolder.isEmpty())
+        loadTemplates(m_pendingFolder);
 }
 
 void ReportCenter::bind(Report& r) {
@@ -64,6 +75,9 @@ void ReportCenter::bind(Report& r) {
 }
 
 QStringList ReportCenter::loadTemplates(const QString& folder) {
+    if (!m_built)
+        restoreBuiltIns();
+    m_pendingFolder.clear();
     QStringList problems;
     for (Report* r : {&m_medicine, &m_supply, &m_cust, &m_employee, &m_member, &m_bill, &m_billNoCash}) {
         const QString file = BuiltInLayouts::templateFileName(r->name());
@@ -82,6 +96,7 @@ QStringList ReportCenter::loadTemplates(const QString& folder) {
 }
 
 Report* ReportCenter::report(const QString& name) {
+    makeReady();
     const QString n = name.toLower();
     for (Report* r : {&m_medicine, &m_supply, &m_cust, &m_employee, &m_member, &m_bill, &m_billNoCash})
         if (r->name().toLower() == n)
@@ -121,6 +136,7 @@ Report* ReportCenter::prepareList(const QString& name) {
 }
 
 Report* ReportCenter::prepareBill(Currency amountDue) {
+    makeReady();
     m_bill.setMemoText(QStringLiteral("MTitle"), companyName());
     m_bill.setMemoText(QStringLiteral("mbig"), QStringLiteral("合计：") + MoneyToCapital(amountDue));
     // Prices and amounts print with the decimals of the settings (DotPrice, DotMoney).

@@ -1,5 +1,7 @@
 #include "shell/uHelp.h"
 
+#include "core/ProgramFolder.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +23,8 @@ TFrmHelp::TFrmHelp(const QString& home, QWidget* parent)
     layout->addWidget(m_browser);
     connect(m_browser, &QTextBrowser::anchorClicked, this, &TFrmHelp::followLink);
 
+    // An updated program brings its own manual into a folder that has an older one.
+    ProgramFolder::refreshManual(home);
     const QString page = QDir(home).filePath(QStringLiteral("Doc/manual.html"));
     if (QFileInfo::exists(page))
         m_browser->setSource(QUrl::fromLocalFile(page));

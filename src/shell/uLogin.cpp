@@ -29,14 +29,12 @@ TFrmLogin::TFrmLogin(TFrmMain* main, const QString& home, QWidget* parent)
     hint1->setObjectName(QStringLiteral("Label3"));
     auto* hint2 = new QLabel(tr("初始用户为：“Admin” 初始密码为空"), Image1);
     hint2->setObjectName(QStringLiteral("Label4"));
-    // Dark blue bold text straight on the picture (a palette and a font: a style sheet would
-    // bring its whole machinery in before the first window shows).
-    QFont hintFont = font();
-    hintFont.setBold(true);
+    // Dark blue text straight on the picture, in the window's own face: a palette rather than a
+    // style sheet, which would bring its whole machinery in before the first window shows, and
+    // no bold, whose face is another large font file to open before the login appears.
     for (QLabel* l : {hint1, hint2}) {
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->setAutoFillBackground(false);
-        l->setFont(hintFont);
         QPalette pal = l->palette();
         pal.setColor(QPalette::WindowText, QColor(0x17, 0x36, 0x5d));
         l->setPalette(pal);

@@ -24,6 +24,9 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QFont>
+#include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 StartOptions ParseStartOptions(const QStringList& arguments) {
     StartOptions o;
@@ -50,6 +53,15 @@ void InstallFontSubstitutes() {
     QFont::insertSubstitutions(QStringLiteral("Arial"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
                                 QStringLiteral("Noto Sans CJK SC")});
+}
+
+QIcon BuiltInPngIcon(const QString& path) {
+    // Asked by file name, the image reader offers the format to every image plugin first, and
+    // so loads them all (the SVG one with its library) before anything is shown; named and
+    // without detection, a PNG goes straight to Qt's own reader.
+    QImageReader reader(path, QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
 }
 
 void RegisterAllCommands() {
@@ -79,7 +91,7 @@ int RunStartup(const StartOptions& options) {
     // open is the login shown sooner.
     QApplication::setFont(TFrmLogin::windowFont());
     // The plain picture until the login: the SVG one needs the icon engine and its library.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/home/IMG/pelmora.png")));
+    QApplication::setWindowIcon(BuiltInPngIcon(QStringLiteral(":/home/IMG/pelmora.png")));
     InstallMessageBoxAnswerer();
     RegisterAllCommands();
     step("fonts and commands");
@@ -103,17 +115,20 @@ int RunStartup(const StartOptions& options) {
     auto* main = new TFrmMain(nullptr, true);
     step("main window");
     auto* data = new TFrmData(home, main);
-    ReportCenter::instance().attach(data); // templates load as the data module is created
-    data->FormCreate();
-    step("data module and templates");
+    ReportCenter::instance().attach(data); // the Reports folder is named as the data module is created
+    data->beginCreate();
+    step("data module");
     delete splash;
-    RunDailyBackupAtStart(*data); // when it is due, before the login
 
     int rc = 1;
     {
+        // Built while SQLite reads the schema on another thread; connected() completes the
+        // data module's creation.
         TFrmLogin login(main, home);
         step("login window");
         if (data->connected()) {
+            step("database");
+            RunDailyBackupAtStart(*data); // when it is due, before the login
             login.exec();
             step("login");
             if (login.LoginOK) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,8 @@ struct StartOptions {
 StartOptions ParseStartOptions(const QStringList& arguments);
 // Maps the font names the program's layouts use onto installed fonts.
 void InstallFontSubstitutes();
+// A PNG picture as an icon, read without asking the image plugins.
+QIcon BuiltInPngIcon(const QString& path);
 // Registers the handler of every main window command, from every part of the program.
 void RegisterAllCommands();
 // The start-up sequence: splash, main window, data module, start page, login, message loop.
