@@ -4,14 +4,41 @@
 
 #include <QObject>
 
+#include <dlfcn.h>
 #include <sodium.h>
 
 namespace {
 
-void ensureInit() {
-    static const bool ok = sodium_init() >= 0;
-    if (!ok)
-        throw DbError(QObject::tr("密码库初始化失败"));
+// libsodium is loaded when the first password is checked or set, not linked: every library the
+// program links is mapped and relocated before its first window, and this one is needed only
+// once the login button is pressed.
+struct Sodium {
+    decltype(&::sodium_init) init = nullptr;
+    decltype(&::crypto_pwhash_str) hashStr = nullptr;
+    decltype(&::crypto_pwhash_str_verify) verifyStr = nullptr;
+};
+
+const Sodium& sodium() {
+    static Sodium lib;
+    static const QString problem = [] {
+        void* handle = nullptr;
+        for (const char* name : {"libsodium.so.23", "libsodium.so"})
+            if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL)))
+                break;
+        if (!handle)
+            return QObject::tr("找不到密码库libsodium（%1）").arg(QString::fromLocal8Bit(dlerror()));
+        lib.init = reinterpret_cast<decltype(lib.init)>(dlsym(handle, "sodium_init"));
+        lib.hashStr = reinterpret_cast<decltype(lib.hashStr)>(dlsym(handle, "crypto_pwhash_str"));
+        lib.verifyStr = reinterpret_cast<decltype(lib.verifyStr)>(dlsym(handle, "crypto_pwhash_str_verify"));
+        if (!lib.init || !lib.hashStr || !lib.verifyStr)
+            return QObject::tr("密码库libsodium的版本不符");
+        if (lib.init() < 0)
+            return QObject::tr("密码库初始化失败");
+        return QString();
+    }();
+    if (!problem.isEmpty())
+        throw DbError(problem);
+    return lib;
 }
 
 } // namespace
@@ -19,22 +46,22 @@ void ensureInit() {
 namespace PasswordHash {
 
 QString hash(const QString& password) {
-    ensureInit();
+    const Sodium& s = sodium();
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (s.hashStr(out, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                  crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw DbError(QObject::tr("内存不足，无法保存密码"));
     return QString::fromLatin1(out);
 }
 
 bool verify(const QString& storedHash, const QString& password) {
-    ensureInit();
     const QByteArray h = storedHash.toLatin1();
     if (!h.startsWith("$argon2"))
         return false;
+    const Sodium& s = sodium();
     const QByteArray utf8 = password.toUtf8();
-    return crypto_pwhash_str_verify(h.constData(), utf8.constData(), quint64(utf8.size())) == 0;
+    return s.verifyStr(h.constData(), utf8.constData(), quint64(utf8.size())) == 0;
 }
 
 } // namespace PasswordHash
