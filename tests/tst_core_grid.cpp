@@ -7,21 +7,27 @@
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/DataGridDelegate.h"
 #include "core/widgets/GridExport.h"
+#include "core/widgets/GridHost.h"
+#include "core/widgets/RecordCount.h"
 #include "core/widgets/uFieldShow.h"
 #include "sheet/Workbook.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -75,6 +81,22 @@ QVector<DataSet::Bookmark> sorted(QVector<DataSet::Bookmark> v) {
     return v;
 }
 
+// A list window of the frame: a grid over the first rows of tMedicine.
+class ListWindow : public QWidget, public GridHost {
+public:
+    ListWindow() : m_grid(new DataGrid(this)) { (new QVBoxLayout(this))->addWidget(m_grid); }
+    void load(int rows) {
+        OpenSQL(m_rows, QStringLiteral("SELECT * FROM tMedicine ORDER BY MedicineCode LIMIT ?"), {rows});
+        LoadGridColumns(m_grid, m_rows, QStringLiteral("t"));
+    }
+    DataGrid* hostGrid() override { return m_grid; }
+    QString hostGridName() const override { return QStringLiteral("t"); }
+
+private:
+    DataSet m_rows;
+    DataGrid* m_grid;
+};
+
 QPoint cellCenter(const DataGrid& grid, int row, int column) {
     return grid.view()->visualRect(grid.model()->index(row, column)).center();
 }
@@ -120,6 +142,7 @@ private slots:
     void exportFileName_data();
     void exportFileName();
     void exportRefusesAndReportsFailure();
+    void countOfTheWindowInFront();
 };
 
 void TestGrid::formats_data() {
@@ -614,6 +637,62 @@ void TestGrid::exportRefusesAndReportsFailure() {
     QCOMPARE(answers.shown[0].caption, QStringLiteral("错误"));
     QVERIFY(!answers.shown[0].text.contains(QStringLiteral("已建立")));
     QVERIFY(!QFileInfo::exists(answer));
+}
+
+// The main window's record count speaks of the list in front: not of a list behind it, not of a
+// picker or document over it; bringing a list forward shows its own count.
+void TestGrid::countOfTheWindowInFront() {
+    TestDatabase t;
+    addColumns(QStringLiteral("t"), {{QStringLiteral("MedicineCode"), QStringLiteral("编码"), 0},
+                                     {QStringLiteral("MedicineName"), QStringLiteral("名称"), 1}});
+    for (int i = 0; i < 6; ++i)
+        addMedicine(QStringLiteral("M%1").arg(i), QStringLiteral("药%1").arg(i), 1, 1);
+    QString panel = QStringLiteral("-");
+    Commands::setStatusSink([&panel](int p, const QString& text) {
+        if (p == 2)
+            panel = text;
+    });
+    QMdiArea area;
+    Commands::setMdiArea(&area);
+    area.resize(800, 600);
+    area.show();
+    area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    auto open = [&area](ListWindow* w) {
+        QMdiSubWindow* sub = area.addSubWindow(w);
+        sub->show();
+        area.setActiveSubWindow(sub);
+        return sub;
+    };
+    auto* a = new ListWindow;
+    QMdiSubWindow* subA = open(a);
+    a->load(3);
+    QCOMPARE(panel, QStringLiteral("当前共有3条记录"));
+    auto* b = new ListWindow;
+    open(b);
+    QCOMPARE(panel, QString()); // no search yet
+    b->load(5);
+    QCOMPARE(panel, QStringLiteral("当前共有5条记录"));
+    area.setActiveSubWindow(subA);
+    QCOMPARE(panel, QStringLiteral("当前共有3条记录"));
+    b->load(1); // behind
+    QCOMPARE(panel, QStringLiteral("当前共有3条记录"));
+
+    // A picker over the list: its rows are its own.
+    {
+        QDialog picker(&area);
+        DataGrid* grid = new DataGrid(&picker);
+        DataSet rows;
+        OpenSQL(rows, QStringLiteral("SELECT * FROM tMedicine"));
+        picker.show();
+        LoadGridColumns(grid, rows, QStringLiteral("t"));
+        QCOMPARE(panel, QStringLiteral("当前共有3条记录"));
+    }
+    QCOMPARE(panel, QStringLiteral("当前共有3条记录"));
+    area.closeAllSubWindows();
+    QCOMPARE(panel, QString());
+    Commands::setMdiArea(nullptr);
+    Commands::setStatusSink(nullptr);
 }
 
 QTEST_MAIN(TestGrid)

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -603,6 +604,13 @@ void TestSale::pickerKeysAndExpiredBatch() {
                  QStringLiteral("2031-01-01"));
     shop.stockIn(QStringLiteral("RK1"), QStringLiteral("A002"), QStringLiteral("EMPTY"), 0,
                  QStringLiteral("2030-01-01"));
+    // The picker's count and the sale's never reach the main window's record count; the sale
+    // window's status bar keeps its own text.
+    QStringList counts;
+    Commands::setStatusSink([&counts](int panel, const QString& text) {
+        if (panel == 2)
+            counts << text;
+    });
     TFrmSale sale;
     sale.show();
     TFrmSelectBatch picker(&sale);
@@ -641,6 +649,10 @@ void TestSale::pickerKeysAndExpiredBatch() {
     QCOMPARE(text(&sale, QStringLiteral("EditMeidcineDetail")), QStringLiteral("A002/药品A002/10片/盒/药厂"));
     QCOMPARE(text(&sale, QStringLiteral("EditSalePrice")), QStringLiteral("12.50"));
     QCOMPARE(picker.result(), int(QDialog::Accepted));
+    Commands::setStatusSink(nullptr);
+    QCOMPARE(counts, QStringList());
+    QCOMPARE(child<QStatusBar>(&sale, QStringLiteral("StatusBar1"))->currentMessage(),
+             QStringLiteral("按Delete删除，按F10收银"));
 }
 
 void TestSale::keyboardSaleFromScanToCollection() {

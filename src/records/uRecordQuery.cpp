@@ -6,6 +6,7 @@
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/DateTarget.h"
 #include "core/widgets/GridExport.h"
+#include "core/widgets/RecordCount.h"
 #include "core/widgets/WidgetRoutines.h"
 #include "masterdata/uSelectCust.h"
 #include "records/widgets/DayBookChart.h"
@@ -180,6 +181,7 @@ void TFrmRecordQuery::SearchExecute() {
     } catch (const DbError& e) {
         // Nothing half-shown: the grid and the chart are emptied with the message.
         m_qryCount.close();
+        RecordCount::show(m_grid, 0);
         if (m_chart)
             m_chart->clear();
         MsgError(e.message());

@@ -291,8 +291,6 @@ void TFrmSettlement::ShowDetailExecute() {
         LoadGridColumns(m_grid2, m_qryCount2, m_logic.kind().linesSet);
         m_logic.payments(m_qryCount3, code);
         LoadGridColumns(m_grid3, m_qryCount3, m_logic.kind().paymentsSet);
-        // The main window's record count speaks of the summary.
-        Commands::showStatus(2, tr("当前共有") + QString::number(m_qryCount1.recordCount()) + tr("条记录"));
     } catch (const DbError& e) {
         MsgError(e.message());
     }

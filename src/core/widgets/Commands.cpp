@@ -1,5 +1,6 @@
 #include "core/widgets/Commands.h"
 
+#include "core/widgets/RecordCount.h"
 #include "core/widgets/WidgetRoutines.h"
 
 #include <QAction>
@@ -48,7 +49,10 @@ bool allowed(const QString& actionName) {
     return a && a->isEnabled();
 }
 
-void setMdiArea(QMdiArea* area) { state().mdi = area; }
+void setMdiArea(QMdiArea* area) {
+    state().mdi = area;
+    RecordCount::followFrame(area);
+}
 
 QMdiArea* mdiArea() { return state().mdi; }
 

@@ -4,7 +4,7 @@
 #include "core/DbError.h"
 #include "core/MsgBox.h"
 #include "core/Routines.h"
-#include "core/widgets/Commands.h"
+#include "core/widgets/RecordCount.h"
 #include "core/widgets/DataGridDelegate.h"
 #include "core/widgets/DataGridFooter.h"
 #include "core/widgets/uFieldShow.h"
@@ -372,8 +372,7 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
 void LoadGridColumns(DataGrid* grid, DataSet& dataSet, const QString& setName) {
     LoadDecimals();
     grid->setColumns(&dataSet, ReadGridColumns(setName), setName);
-    Commands::showStatus(2,
-                         QObject::tr("当前共有%1条记录").arg(dataSet.isOpen() ? dataSet.recordCount() : 0));
+    RecordCount::show(grid, dataSet.isOpen() ? dataSet.recordCount() : 0);
 }
 
 void SaveGridColumns(DataGrid* grid, const QString& setName, bool showMessage) {

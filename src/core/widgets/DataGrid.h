@@ -110,8 +110,9 @@ private:
 };
 
 // Lays a grid out from a column set over an open dataset: reloads the decimal settings, reads
-// the set's shown columns (see ReadGridColumns) and shows "当前共有" + count + "条记录" in the
-// main window's third status panel. Throws DbError when the settings cannot be read.
+// the set's shown columns (see ReadGridColumns) and shows "当前共有" + count + "条记录" as the
+// count of the grid's window (see RecordCount: the main window's third status panel shows the
+// count of the list window in front only). Throws DbError when the settings cannot be read.
 void LoadGridColumns(DataGrid* grid, DataSet& dataSet, const QString& setName);
 // Stores the grid's column order and widths under the set (see SaveGridColumns of the column
 // sets); throws DbError.

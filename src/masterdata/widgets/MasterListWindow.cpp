@@ -7,6 +7,7 @@
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/Commands.h"
 #include "core/widgets/GridExport.h"
+#include "core/widgets/RecordCount.h"
 #include "core/widgets/TypeTree.h"
 #include "core/widgets/uChangeType.h"
 #include "masterdata/widgets/CommandAction.h"
@@ -46,7 +47,7 @@ MasterListWindow::~MasterListWindow() {
 
 void MasterListWindow::showCount() {
     const DataSet& list = *m_setup.list;
-    Commands::showStatus(2, tr("当前共有%1条记录").arg(list.isOpen() ? list.recordCount() : 0));
+    RecordCount::show(this, list.isOpen() ? list.recordCount() : 0);
 }
 
 void MasterListWindow::buildControls() {
