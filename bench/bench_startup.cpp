@@ -1,10 +1,13 @@
-// Cold start to the login window shown, beside two floors started the same way: an empty Qt
-// dialog program, and a login-like dialog program (banner picture, editable drop-down,
-// password box, two buttons, the CJK font). Pelmora quits at its login window when
-// PELMORA_EXIT_AT_LOGIN is set. The program folder is made once (with the sample shop, so its
+// Cold start to the login window shown, beside floors started the same way: an empty Qt dialog
+// program; a login-like dialog program (banner picture, editable drop-down, password box, two
+// buttons, the CJK font), the floor the goal is set against; and, printed beside it, the same
+// dialog after the work the program must do before its login (the splash picture, the database
+// opened and its operators read, the login window's serif font: floor_login_same_work), which
+// tells how much of the distance to the goal is that work. Pelmora quits at its login window
+// when PELMORA_EXIT_AT_LOGIN is set. The program folder is made once (with the sample shop, so its
 // size is not zero) before timing starts. Runs offscreen, and also on the X display named by
 // DISPLAY when one is set (for instance Xvfb). Each figure is the median of 15 runs taken in
-// turns, so a busy machine slows all three alike.
+// turns, so a busy machine slows all of them alike.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -54,23 +57,26 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
         platforms << QStringLiteral("xcb");
     for (const QString& platform : platforms) {
-        std::vector<double> empty, login, pelmora;
+        std::vector<double> empty, login, same, pelmora;
         for (int i = 0; i < 16; ++i) {
             const double e = runMs(QStringLiteral(EMPTY_DIALOG_EXE), {}, platform);
             const double l = runMs(QStringLiteral(LOGIN_DIALOG_EXE), loginArgs, platform);
+            const double s = runMs(QStringLiteral(SAME_WORK_EXE), {home.path()}, platform);
             const double p = runMs(QStringLiteral(PELMORA_EXE), pelmoraArgs, platform);
             if (i > 0) { // the first round warms the caches
                 empty.push_back(e);
                 login.push_back(l);
+                same.push_back(s);
                 pelmora.push_back(p);
             }
         }
-        const double e = median(empty), l = median(login), p = median(pelmora);
+        const double e = median(empty), l = median(login), s = median(same), p = median(pelmora);
         const QByteArray name = platform.toLatin1();
-        std::printf("%s: empty dialog %.1f ms, login-like dialog %.1f ms, Pelmora to its login %.1f ms "
-                    "(medians of 15)\n",
-                    name.constData(), e, l, p);
-        std::printf("  ratio to the empty dialog %.2fx\n", p / e);
+        std::printf("%s: empty dialog %.1f ms, login-like dialog %.1f ms, the same after the splash, the "
+                    "database and the serif font %.1f ms, Pelmora to its login %.1f ms (medians of 15)\n",
+                    name.constData(), e, l, s, p);
+        std::printf("  ratio to the empty dialog %.2fx, to the login-like dialog with the same work %.2fx\n",
+                    p / e, p / s);
         result(("startup_login_ratio_" + name).constData(), p / l, 1.2);
     }
     return 0;
