@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev libqt6sql6-sqlite qt6-tools-dev qt6-tools-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
   qt6-translations-l10n
-  libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev libicu-dev libsodium-dev libsqlite3-dev
+  libxlsxwriter-dev libfreexl-dev zlib1g-dev libicu-dev libsodium-dev libsqlite3-dev
   fonts-noto-cjk fonts-arphic-ukai fonts-wqy-zenhei fonts-liberation
   poppler-utils
 )

@@ -9,8 +9,9 @@
 #include <QTest>
 #include <QtEndian>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include <dlfcn.h>
+
+#include "support/ZipMaker.h"
 
 // Reading workbooks: both fixture formats through the one interface, the parts of the .xlsx
 // format the fixtures do not use (from a workbook built here), and files that are no
@@ -92,8 +93,10 @@ static QByteArray compoundFileWith(const QString& streamName) {
     return file;
 }
 
+// freexl is loaded when the first .xls is opened, not linked (see sheet/FreeXlLibrary.h).
 void TestSheetReader::initTestCase() {
     QVERIFY(m_dir.isValid());
+    QVERIFY(!dlopen("libfreexl.so.1", RTLD_LAZY | RTLD_NOLOAD));
 }
 
 QString TestSheetReader::write(const QString& name, const QByteArray& bytes) {
@@ -106,20 +109,10 @@ QString TestSheetReader::write(const QString& name, const QByteArray& bytes) {
 }
 
 QString TestSheetReader::writeZip(const QString& name, const QList<QPair<QString, QByteArray>>& entries) {
-    const QString path = m_dir.filePath(name);
-    QFile::remove(path);
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return QString();
-    for (const auto& e : entries) {
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(e.first)))
-            return QString();
-        file.write(e.second);
-        file.close();
-    }
-    zip.close();
-    return path;
+    QList<ZipItem> items;
+    for (const auto& e : entries)
+        items << ZipItem{e.first, e.second};
+    return write(name, makeZip(items));
 }
 
 QByteArray TestSheetReader::zipBytes(const QList<QPair<QString, QByteArray>>& entries) {

@@ -1,5 +1,6 @@
 #include "sheet/SheetWriter.h"
 #include "sheet/Workbook.h"
+#include "sheet/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,9 +8,6 @@
 #include <QTest>
 
 #include <dlfcn.h>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 // The grid export's writer, read back by our own .xlsx reader, and its file-name rule.
 class TestSheetWriter : public QObject {
@@ -44,20 +42,18 @@ static QVector<ExportColumn> stockColumns() {
 }
 
 static QByteArray sheetXml(const QString& path) {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(QStringLiteral("xl/worksheets/sheet1.xml")))
+    ZipArchive zip(path);
+    QByteArray xml;
+    if (!zip.open() || !zip.readEntry(QStringLiteral("xl/worksheets/sheet1.xml"), &xml, 1 << 24))
         return QByteArray();
-    QuaZipFile f(&zip);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
+    return xml;
 }
 
-// libxlsxwriter must not be linked (it is loaded at run time beside QuaZip, see
-// sheet/XlsxWriterLibrary.h): nothing has loaded it before the first export.
+// libxlsxwriter is loaded at run time, not linked (see sheet/XlsxWriterLibrary.h): nothing has
+// loaded it before the first export. Nor is there a zip library of its own beside the reader's.
 void TestSheetWriter::initTestCase() {
     QVERIFY(!dlopen("libxlsxwriter.so.4", RTLD_LAZY | RTLD_NOLOAD));
-    QVERIFY(dlopen("libquazip1-qt6.so.1", RTLD_LAZY | RTLD_NOLOAD)); // the reader's zip library is
+    QVERIFY(!dlopen("libquazip1-qt6.so.1", RTLD_LAZY | RTLD_NOLOAD));
 }
 
 void TestSheetWriter::init() {

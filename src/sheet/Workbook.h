@@ -14,7 +14,7 @@
 //
 // Workbook::open() picks the reader by the file's content (not its extension): an OLE2
 // compound file holding a BIFF workbook is read by XlsWorkbook (freexl), a zip package by
-// XlsxWorkbook (QuaZip + QXmlStreamReader). A damaged, empty, password-protected or foreign
+// XlsxWorkbook (ZipArchive + QXmlStreamReader). A damaged, empty, password-protected or foreign
 // file gives a Chinese message beginning "无法打开Excel文件：".
 //
 // Sheets are numbered from 0 in workbook order (as sheetNames() lists them); rows and columns

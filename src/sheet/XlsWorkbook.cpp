@@ -2,17 +2,16 @@
 
 #include "sheet/CompoundFile.h"
 #include "sheet/ExcelDate.h"
+#include "sheet/FreeXlLibrary.h"
 #include "sheet/NumberFormat.h"
 
 #include <QFile>
-
-#include <freexl.h>
 
 XlsWorkbook::XlsWorkbook(const QString& path) : Workbook(path) {}
 
 XlsWorkbook::~XlsWorkbook() {
     if (m_handle)
-        freexl_close(m_handle);
+        m_freexl->close(m_handle);
 }
 
 QString XlsWorkbook::freexlError(int code) const {
@@ -76,33 +75,39 @@ bool XlsWorkbook::load(QString* error) {
         return false;
     }
 
+    QString why;
+    m_freexl = FreeXlLibrary::instance(&why);
+    if (!m_freexl) {
+        *error = openError(path(), why);
+        return false;
+    }
     const QByteArray name = QFile::encodeName(path());
-    const int rc = freexl_open(name.constData(), &m_handle);
+    const int rc = m_freexl->open(name.constData(), &m_handle);
     if (rc != FREEXL_OK) {
         if (m_handle) {
-            freexl_close(m_handle);
+            m_freexl->close(m_handle);
             m_handle = nullptr;
         }
         *error = freexlError(rc);
         return false;
     }
     unsigned int info = 0;
-    if (freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
+    if (m_freexl->getInfo(m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
         info == FREEXL_BIFF_OBFUSCATED) {
         *error = openError(path(), tr("文件受密码保护，请在Excel中取消密码后再导入"));
         return false;
     }
-    if (freexl_get_info(m_handle, FREEXL_BIFF_DATEMODE, &info) == FREEXL_OK)
+    if (m_freexl->getInfo(m_handle, FREEXL_BIFF_DATEMODE, &info) == FREEXL_OK)
         setDate1904(info == FREEXL_BIFF_DATEMODE_1904);
     unsigned int count = 0;
-    if (freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
+    if (m_freexl->getInfo(m_handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
         *error = freexlError(FREEXL_BIFF_WORKBOOK_NOT_FOUND);
         return false;
     }
     QStringList names;
     for (unsigned int i = 0; i < count && i < 0xFFFF; ++i) {
         const char* text = nullptr;
-        if (freexl_get_worksheet_name(m_handle, static_cast<unsigned short>(i), &text) != FREEXL_OK || !text)
+        if (m_freexl->getWorksheetName(m_handle, static_cast<unsigned short>(i), &text) != FREEXL_OK || !text)
             names << QString();
         else
             names << QString::fromUtf8(text);
@@ -137,13 +142,13 @@ bool XlsWorkbook::load(QString* error) {
 }
 
 bool XlsWorkbook::loadSheet(int index, SheetData* cells, QString* error) {
-    if (freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK) {
+    if (m_freexl->selectActiveWorksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK) {
         *error = openError(path(), tr("工作表“%1”无法读取").arg(sheetNames().value(index)));
         return false;
     }
     unsigned int rows = 0;
     unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(m_handle, &rows, &columns) != FREEXL_OK) {
+    if (m_freexl->worksheetDimensions(m_handle, &rows, &columns) != FREEXL_OK) {
         *error = openError(path(), tr("工作表“%1”无法读取").arg(sheetNames().value(index)));
         return false;
     }
@@ -152,7 +157,7 @@ bool XlsWorkbook::loadSheet(int index, SheetData* cells, QString* error) {
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned int c = 0; c < columns; ++c) {
             FreeXL_CellValue v;
-            if (freexl_get_cell_value(m_handle, r, static_cast<unsigned short>(c), &v) != FREEXL_OK)
+            if (m_freexl->getCellValue(m_handle, r, static_cast<unsigned short>(c), &v) != FREEXL_OK)
                 continue;
             const BiffCellFormats::Cell* side =
                 formatSheet >= 0 ? m_formats.cell(formatSheet, static_cast<int>(r), static_cast<int>(c))

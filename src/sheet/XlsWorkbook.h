@@ -3,7 +3,10 @@
 #include "sheet/BiffCellFormats.h"
 #include "sheet/Workbook.h"
 
-// A BIFF workbook (.xls, Excel 97-2003 and older) read through freexl.
+class FreeXlLibrary;
+
+// A BIFF workbook (.xls, Excel 97-2003 and older) read through freexl (FreeXlLibrary, loaded
+// when the first one is opened).
 //
 // freexl gives the sheets, the cell values and texts, and tells date, date-time and time cells
 // apart, but not the number format codes. For BIFF8 files the reader therefore also scans the
@@ -32,6 +35,7 @@ protected:
 private:
     QString freexlError(int code) const;
 
+    const FreeXlLibrary* m_freexl = nullptr;
     const void* m_handle = nullptr;
     BiffCellFormats m_formats;
     bool m_hasFormats = false;

@@ -2,6 +2,8 @@
 
 #include "sheet/ExcelDate.h"
 #include "sheet/NumberFormat.h"
+#include "sheet/ZipArchive.h"
+#include "sheet/ZipEntryReader.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -9,11 +11,15 @@
 #include <QXmlStreamReader>
 
 #include <charconv>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include <string>
+#include <vector>
 
 namespace {
+
+// The most a part may inflate to: the parts read whole (workbook, relationships, shared
+// strings, styles), and a sheet part, which is read as it inflates.
+const qint64 kMaxWholePart = qint64(256) * 1024 * 1024;
+const qint64 kMaxSheetPart = qint64(2) * 1024 * 1024 * 1024;
 
 // Relationship types end the same in the transitional and the strict schema.
 bool relTypeIs(const QString& type, const char* suffix) {
@@ -129,27 +135,12 @@ QString XlsxWorkbook::damaged(const QString& detail) const {
     return openError(path(), tr("文件已损坏或不是Excel工作簿，%1").arg(detail));
 }
 
-bool XlsxWorkbook::readPart(QuaZip& zip, const QString& name, QByteArray* data, QString* error) const {
-    data->clear();
-    if (!zip.setCurrentFile(name, QuaZip::csInsensitive)) {
-        if (error)
-            *error = damaged(tr("缺少%1").arg(name));
-        return false;
-    }
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = damaged(tr("%1无法解压").arg(name));
-        return false;
-    }
-    *data = file.readAll();
-    file.close();
-    if (file.getZipError() != UNZ_OK) {
-        if (error)
-            *error = damaged(tr("%1校验失败").arg(name));
-        return false;
-    }
-    return true;
+bool XlsxWorkbook::readPart(ZipArchive& zip, const QString& name, QByteArray* data, QString* error) const {
+    if (zip.readEntry(name, data, kMaxWholePart))
+        return true;
+    if (error)
+        *error = damaged(zip.errorString());
+    return false;
 }
 
 QHash<QString, QPair<QString, QString>> XlsxWorkbook::parseRelationships(const QByteArray& xml,
@@ -252,9 +243,9 @@ bool XlsxWorkbook::parseStyles(const QByteArray& xml, QString* error) {
 }
 
 bool XlsxWorkbook::load(QString* error) {
-    QuaZip zip(path());
-    if (!zip.open(QuaZip::mdUnzip)) {
-        *error = damaged(tr("不是完整的压缩包"));
+    ZipArchive zip(path());
+    if (!zip.open()) {
+        *error = damaged(zip.errorString());
         return false;
     }
     // The workbook part named by the package relationships, else the usual place.
@@ -269,10 +260,12 @@ bool XlsxWorkbook::load(QString* error) {
             }
         }
     }
-    if (!readPart(zip, workbookPart, &data, nullptr)) {
+    if (!zip.contains(workbookPart)) {
         *error = damaged(tr("缺少工作簿内容"));
         return false;
     }
+    if (!readPart(zip, workbookPart, &data, error))
+        return false;
     QStringList relIds;
     if (!parseWorkbook(data, &relIds, error))
         return false;
@@ -293,11 +286,9 @@ bool XlsxWorkbook::load(QString* error) {
         else if (relTypeIs(rel.first, "/styles"))
             stylesPart = rel.second;
     }
-    if (sharedPart.isEmpty() &&
-        zip.setCurrentFile(baseDir + QStringLiteral("sharedStrings.xml"), QuaZip::csInsensitive))
+    if (sharedPart.isEmpty() && zip.contains(baseDir + QStringLiteral("sharedStrings.xml")))
         sharedPart = baseDir + QStringLiteral("sharedStrings.xml");
-    if (stylesPart.isEmpty() &&
-        zip.setCurrentFile(baseDir + QStringLiteral("styles.xml"), QuaZip::csInsensitive))
+    if (stylesPart.isEmpty() && zip.contains(baseDir + QStringLiteral("styles.xml")))
         stylesPart = baseDir + QStringLiteral("styles.xml");
 
     // Worksheets only, in workbook order.
@@ -424,54 +415,84 @@ XlsxWorkbook::CellOutcome XlsxWorkbook::storeCell(const RawCell& raw, int row, i
 }
 
 bool XlsxWorkbook::loadSheet(int index, SheetData* cells, QString* error) {
-    QuaZip zip(path());
-    if (!zip.open(QuaZip::mdUnzip)) {
-        *error = damaged(tr("不是完整的压缩包"));
+    ZipArchive zip(path());
+    if (!zip.open()) {
+        *error = damaged(zip.errorString());
         return false;
     }
+    // The sheet part is read as it inflates, never held whole in memory. As the usual writers
+    // lay it out it is scanned in place, a window at a time; anything else, a damaged part
+    // included, goes again from the start through the XML reader, which also names the fault.
     const QString part = m_sheetParts.value(index);
-    if (!zip.setCurrentFile(part, QuaZip::csInsensitive)) {
-        *error = damaged(tr("缺少%1").arg(part));
+    std::unique_ptr<ZipEntryReader> entry = zip.openEntry(part, kMaxSheetPart);
+    if (!entry) {
+        *error = damaged(zip.errorString());
         return false;
     }
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = damaged(tr("%1无法解压").arg(part));
-        return false;
-    }
-    const QByteArray xml = file.readAll();
-    file.close();
-    if (file.getZipError() != UNZ_OK) {
-        *error = damaged(tr("%1校验失败").arg(part));
-        return false;
-    }
-    // The part as the usual writers lay it out is scanned in place; anything else, a damaged
-    // part included, goes through the XML reader, which also names the fault.
     SheetData scanned;
-    switch (scanSheet(xml, &scanned)) {
+    switch (scanSheet(entry.get(), &scanned)) {
     case ScanResult::Done:
         *cells = std::move(scanned);
         return true;
     case ScanResult::BadSharedString:
         *error = damaged(tr("工作表“%1”引用了不存在的共享字符串").arg(sheetNames().value(index)));
         return false;
+    case ScanResult::ReadFailed:
+        *error = damaged(entry->errorString());
+        return false;
     case ScanResult::GiveUp:
         break;
     }
-    return readSheet(xml, index, cells, error);
+    scanned = SheetData();
+    entry = zip.openEntry(part, kMaxSheetPart);
+    if (!entry) {
+        *error = damaged(zip.errorString());
+        return false;
+    }
+    return readSheet(entry.get(), index, cells, error);
 }
 
 namespace {
 
-// A worksheet part scanned in place, one tag or text at a time. It knows the XML that the
-// spreadsheet programs write: elements, attributes, character and the five predefined entity
-// references, the declaration at the top. A comment, CDATA, a DOCTYPE, a processing
-// instruction or an entity it does not know make it give up.
+// A worksheet part scanned in place, one tag or text at a time, over a window of the part that
+// ensure() moves on between cells. It knows the XML that the spreadsheet programs write: elements,
+// attributes, character and the five predefined entity references, the declaration at the top. A comment,
+// CDATA, a DOCTYPE, a processing instruction or an entity it does not know make it give up.
 class PartScanner {
 public:
     enum class Token { Start, End, Text, Eof, GiveUp };
 
-    explicit PartScanner(const QByteArray& xml) : m_p(xml.constData()), m_end(xml.constData() + xml.size()) {}
+    explicit PartScanner(QIODevice* source) : m_source(source) {
+        const qint64 expected = source->bytesAvailable();
+        m_buffer.resize(qsizetype(qBound<qint64>(kMinWindow, expected + 1, kWindow)));
+        m_ahead = m_buffer.size() / 4;
+        m_p = m_end = m_buffer.constData();
+    }
+
+    // At least a quarter of the window ahead of the scanner, or all that is left of the part;
+    // false when the part cannot be read. Views from earlier tokens end here.
+    bool ensure() {
+        if (m_final || m_end - m_p >= m_ahead)
+            return true;
+        char* base = m_buffer.data();
+        const qsizetype keep = m_end - m_p;
+        if (keep > 0 && m_p != base)
+            memmove(base, m_p, size_t(keep));
+        qsizetype filled = keep;
+        while (filled < m_buffer.size()) {
+            const qint64 n = m_source->read(base + filled, m_buffer.size() - filled);
+            if (n < 0)
+                return false;
+            if (n == 0) {
+                m_final = true;
+                break;
+            }
+            filled += qsizetype(n);
+        }
+        m_p = base;
+        m_end = base + filled;
+        return true;
+    }
 
     // Skips the byte order mark and the declaration; false for another encoding.
     bool begin() {
@@ -490,9 +511,11 @@ public:
         return true;
     }
 
+    // A token cut by the end of the window, or text running to it, is not whole: inside a cell
+    // (where the window does not move) that means giving up.
     Token next() {
         if (m_p >= m_end)
-            return Token::Eof;
+            return m_final ? Token::Eof : Token::GiveUp;
         if (*m_p != '<') {
             const char* lt = static_cast<const char*>(memchr(m_p, '<', size_t(m_end - m_p)));
             const char* stop = lt ? lt : m_end;
@@ -649,6 +672,13 @@ private:
         return at < 0 ? nullptr : from + at;
     }
 
+    static constexpr qint64 kWindow = 4 * 1024 * 1024;
+    static constexpr qint64 kMinWindow = 64 * 1024;
+
+    QIODevice* m_source;
+    QByteArray m_buffer;
+    qsizetype m_ahead = 0;
+    bool m_final = false;
     const char* m_p;
     const char* m_end;
     QByteArrayView m_name;
@@ -678,9 +708,11 @@ bool parseCellRef(QByteArrayView ref, int* row, int* column) {
 
 } // namespace
 
-XlsxWorkbook::ScanResult XlsxWorkbook::scanSheet(const QByteArray& xml, SheetData* cells) const {
+XlsxWorkbook::ScanResult XlsxWorkbook::scanSheet(QIODevice* part, SheetData* cells) const {
     using Token = PartScanner::Token;
-    PartScanner scan(xml);
+    PartScanner scan(part);
+    if (!scan.ensure())
+        return ScanResult::ReadFailed;
     if (!scan.begin())
         return ScanResult::GiveUp;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -757,32 +789,42 @@ XlsxWorkbook::ScanResult XlsxWorkbook::scanSheet(const QByteArray& xml, SheetDat
         return true;
     };
 
-    std::vector<QByteArrayView> open; // the elements open around the scanner
+    // The elements open around the scanner, kept as copies since the window moves.
+    std::vector<std::string> open;
+    size_t depth = 0;
+    auto push = [&](QByteArrayView name) {
+        if (depth == open.size())
+            open.emplace_back();
+        open[depth++].assign(name.data(), size_t(name.size()));
+    };
+    auto top = [&]() { return QByteArrayView(open[depth - 1].data(), qsizetype(open[depth - 1].size())); };
     bool rootSeen = false;
     bool inSheetData = false;
     int row = 0;
     int column = 0;
     while (true) {
+        if (!scan.ensure())
+            return ScanResult::ReadFailed;
         const Token t = scan.next();
         if (t == Token::Eof)
             break;
         if (t == Token::GiveUp)
             return ScanResult::GiveUp;
         if (t == Token::Text) {
-            if (open.empty() && !scan.text().trimmed().isEmpty())
+            if (depth == 0 && !scan.text().trimmed().isEmpty())
                 return ScanResult::GiveUp;
             continue;
         }
         if (t == Token::End) {
-            if (open.empty() || open.back() != scan.name())
+            if (depth == 0 || top() != scan.name())
                 return ScanResult::GiveUp;
-            open.pop_back();
+            --depth;
             if (scan.name() == "sheetData")
                 inSheetData = false;
             continue;
         }
         // A start tag.
-        if (open.empty()) {
+        if (depth == 0) {
             if (rootSeen)
                 return ScanResult::GiveUp;
             rootSeen = true;
@@ -792,7 +834,7 @@ XlsxWorkbook::ScanResult XlsxWorkbook::scanSheet(const QByteArray& xml, SheetDat
         if (name == "sheetData") {
             if (!scan.selfClosing()) {
                 inSheetData = true;
-                open.push_back(name);
+                push(name);
             }
             continue;
         }
@@ -805,12 +847,12 @@ XlsxWorkbook::ScanResult XlsxWorkbook::scanSheet(const QByteArray& xml, SheetDat
             row = ok ? number : row + 1;
             column = 0;
             if (!scan.selfClosing())
-                open.push_back(name);
+                push(name);
             continue;
         }
         if (!inSheetData || name != "c") {
             if (!scan.selfClosing())
-                open.push_back(name);
+                push(name);
             continue;
         }
 
@@ -862,13 +904,13 @@ XlsxWorkbook::ScanResult XlsxWorkbook::scanSheet(const QByteArray& xml, SheetDat
         if (storeCell(raw, row, column, cells) == CellOutcome::BadSharedString)
             return ScanResult::BadSharedString;
     }
-    if (!rootSeen || !open.empty())
+    if (!rootSeen || depth != 0)
         return ScanResult::GiveUp;
     return ScanResult::Done;
 }
 
-bool XlsxWorkbook::readSheet(const QByteArray& data, int index, SheetData* cells, QString* error) const {
-    QXmlStreamReader xml(data);
+bool XlsxWorkbook::readSheet(QIODevice* part, int index, SheetData* cells, QString* error) const {
+    QXmlStreamReader xml(part);
     int row = 0;
     int column = 0;
     bool inSheetData = false;
@@ -927,6 +969,16 @@ bool XlsxWorkbook::readSheet(const QByteArray& data, int index, SheetData* cells
             *error = damaged(tr("工作表“%1”引用了不存在的共享字符串").arg(sheetNames().value(index)));
             return false;
         }
+    }
+    // The rest of the part is read too, so that its size and checksum are checked; a fault
+    // there explains an XML error better than the XML reader can.
+    char rest[4096];
+    while (!xml.hasError() && part->read(rest, sizeof rest) > 0) {
+    }
+    const auto* entry = qobject_cast<const ZipEntryReader*>(part);
+    if (entry && entry->failed()) {
+        *error = damaged(entry->errorString());
+        return false;
     }
     if (xml.hasError()) {
         *error = damaged(tr("工作表“%1”：%2").arg(sheetNames().value(index), xml.errorString()));

@@ -7,9 +7,10 @@
 #include <QStringList>
 #include <QVector>
 
-class QuaZip;
+class QIODevice;
+class ZipArchive;
 
-// An Office Open XML workbook (.xlsx, .xlsm) read with QuaZip and QXmlStreamReader:
+// An Office Open XML workbook (.xlsx, .xlsm) read with our ZipArchive and QXmlStreamReader:
 // workbook.xml (sheet order, names, the 1904 flag), its relationships, sharedStrings.xml (rich
 // text runs joined, phonetic runs left out), styles.xml (numFmts and cellXfs) and the sheet
 // parts (cell types s, str, inlineStr, b, n, e and d). Chart sheets are not listed.
@@ -38,14 +39,14 @@ private:
         bool hasInline = false;
     };
     enum class CellOutcome { Stored, Skipped, BadSharedString };
-    enum class ScanResult { Done, BadSharedString, GiveUp };
+    enum class ScanResult { Done, BadSharedString, ReadFailed, GiveUp };
 
     static CellType cellType(QByteArrayView t);
     CellOutcome storeCell(const RawCell& raw, int row, int column, SheetData* cells) const;
-    // The quick reading of a sheet part; GiveUp leaves it to readSheet().
-    ScanResult scanSheet(const QByteArray& xml, SheetData* cells) const;
-    bool readSheet(const QByteArray& xml, int index, SheetData* cells, QString* error) const;
-    bool readPart(QuaZip& zip, const QString& name, QByteArray* data, QString* error) const;
+    // The quick reading of a sheet part as it inflates; GiveUp leaves it to readSheet().
+    ScanResult scanSheet(QIODevice* part, SheetData* cells) const;
+    bool readSheet(QIODevice* part, int index, SheetData* cells, QString* error) const;
+    bool readPart(ZipArchive& zip, const QString& name, QByteArray* data, QString* error) const;
     bool parseWorkbook(const QByteArray& xml, QStringList* relIds, QString* error);
     QHash<QString, QPair<QString, QString>> parseRelationships(const QByteArray& xml,
                                                                const QString& baseDir) const;

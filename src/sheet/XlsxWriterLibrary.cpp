@@ -19,34 +19,10 @@ const XlsxWriterLibrary* XlsxWriterLibrary::instance(QString* error) {
     return &library;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define PELMORA_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PELMORA_SANITIZER 1
-#endif
-#endif
-
 bool XlsxWriterLibrary::load(QString* error) {
-#ifdef PELMORA_SANITIZER
-    // The sanitizer runtime aborts the process on dlopen(RTLD_DEEPBIND).
-    *error = tr("本程序以AddressSanitizer构建，无法加载libxlsxwriter，不能写入Excel文件");
-    return false;
-#endif
-    for (const char* name : kNames) {
-        if (void* already = dlopen(name, RTLD_LAZY | RTLD_NOLOAD)) {
-            dlclose(already);
-            if (void* quazip = dlopen("libquazip1-qt6.so.1", RTLD_LAZY | RTLD_NOLOAD)) {
-                dlclose(quazip);
-                *error =
-                    tr("程序构建有误：libxlsxwriter被直接链接，与QuaZip的zip函数冲突，无法写入Excel文件");
-                return false;
-            }
-        }
-    }
     QString reasons;
     for (const char* name : kNames) {
-        m_handle = dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+        m_handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
         if (m_handle)
             break;
         reasons += QString::fromLocal8Bit(dlerror()) + QLatin1Char(' ');

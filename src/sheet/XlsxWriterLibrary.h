@@ -5,19 +5,9 @@
 
 #include <xlsxwriter.h>
 
-// libxlsxwriter, loaded at run time with dlopen(RTLD_LOCAL | RTLD_DEEPBIND) instead of being
-// linked.
-//
-// Why: libxlsxwriter writes its zip container through the system's libminizip (zipOpen,
-// zipOpenNewFileInZip4_64, ...), and QuaZip, which the .xlsx reader uses, exports a modified
-// copy of minizip under the same symbol names. Linked into one process, libxlsxwriter's
-// zipOpen binds to QuaZip's, which takes the file name for a QIODevice* and crashes in
-// workbook_close(); binding QuaZip to libminizip instead corrupts QuaZip (its minizip's structs
-// differ). Loaded with RTLD_DEEPBIND, libxlsxwriter and its libminizip resolve their symbols
-// among themselves first, and RTLD_LOCAL keeps libminizip out of QuaZip's way.
-//
-// So no target may link libxlsxwriter (PkgConfig::XLSXWRITER) directly: pelmora_sheet takes only
-// its headers. instance() refuses to run when it finds libxlsxwriter already loaded beside QuaZip.
+// libxlsxwriter, loaded at run time with dlopen when the first spreadsheet is written instead
+// of being linked, so that starting the program does not map it (nor the libminizip it brings).
+// Its header gives the types and signatures; no target links PkgConfig::XLSXWRITER.
 class XlsxWriterLibrary {
     Q_DECLARE_TR_FUNCTIONS(XlsxWriterLibrary)
 
