@@ -1,9 +1,15 @@
+#include "core/Routines.h"
 #include "core/widgets/WidgetRoutines.h"
+#include "support/TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
+#include <QFormLayout>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -27,6 +33,8 @@ private slots:
     void tabOrderAfterLayout();
     void qtDialogsInChinese();
     void findActionIgnoresCase();
+    void longEntriesKeepWindowsNarrow_data();
+    void longEntriesKeepWindowsNarrow();
 };
 
 void TestWidgetRoutines::tabOrderFollowsReadingOrder() {
@@ -79,6 +87,50 @@ void TestWidgetRoutines::findActionIgnoresCase() {
     const QList<QAction*> actions{a};
     QCOMPARE(FindAction(actions, QStringLiteral("setsale")), a);
     QCOMPARE(FindAction(actions, QStringLiteral("SetSales")), nullptr);
+}
+
+void TestWidgetRoutines::longEntriesKeepWindowsNarrow_data() {
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("choice") << false;
+    QTest::newRow("typed or chosen") << true;
+}
+
+// A 200-character name in a lookup list: the window stays as wide as with short names, the list
+// that drops down shows more of it, and the whole name is at hand as a tooltip.
+void TestWidgetRoutines::longEntriesKeepWindowsNarrow() {
+    QFETCH(bool, editable);
+    TestDatabase t;
+    // A window filling its box from the list before it shows, as the document windows do.
+    struct Window {
+        QWidget w;
+        QComboBox* box = new QComboBox(&w);
+        explicit Window(bool editable) {
+            box->setEditable(editable);
+            (new QFormLayout(&w))->addRow(QStringLiteral("货位"), box);
+            FillCombo(box, QStringLiteral("tOther"), QStringLiteral("name"), QStringLiteral("shelf"));
+            box->setCurrentIndex(box->count() - 1);
+        }
+    };
+    auto add = [](const QString& name) {
+        RunSQL(QStringLiteral("INSERT INTO tOther (tablename, name) VALUES ('shelf', ?)"), {name});
+    };
+    add(QStringLiteral("A1"));
+    const int narrow = Window(editable).w.sizeHint().width();
+    QVERIFY2(narrow < 400, qPrintable(QString::number(narrow)));
+
+    const QString longName =
+        QString(QStringLiteral("北")).repeated(100) + QString(QLatin1Char('x')).repeated(100);
+    add(longName);
+    Window wide(editable);
+    QCOMPARE(wide.w.sizeHint().width(), narrow);
+    wide.w.show();
+    QVERIFY(wide.w.width() < 400);
+    QComboBox* box = wide.box;
+    const int list = box->view()->minimumWidth();
+    QVERIFY2(list > box->width() && list <= box->screen()->availableGeometry().width(),
+             qPrintable(QString::number(list)));
+    QCOMPARE(box->itemData(1, Qt::ToolTipRole).toString(), longName);
+    QCOMPARE(box->toolTip(), longName);
 }
 
 QTEST_MAIN(TestWidgetRoutines)

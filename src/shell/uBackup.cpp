@@ -5,6 +5,7 @@
 #include "core/MsgBox.h"
 #include "core/UData.h"
 #include "core/widgets/Commands.h"
+#include "core/widgets/WidgetRoutines.h"
 #include "shell/DailyBackup.h"
 #include "shell/DatabaseMaintenance.h"
 
@@ -57,6 +58,7 @@ TFrmBackup::TFrmBackup(int mode, QWidget* parent) : QDialog(parent), m_mode(mode
     DriveComboBox1 = new QComboBox(this);
     DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
     DriveComboBox1->addItems(drivePlaces());
+    BoundComboWidth(DriveComboBox1, 24); // mount points may be long paths
 
     m_dirs = new QFileSystemModel(this);
     m_dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);

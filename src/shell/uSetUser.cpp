@@ -196,6 +196,7 @@ void TFrmSetUser::pcUserChange() {
         m_team->clear();
         m_team->addItems(OperatorAdmin::groupNames(FrmData->db()));
         m_team->setCurrentIndex(m_team->findText(current));
+        BoundComboWidth(m_team);
     }
     openRows();
 }

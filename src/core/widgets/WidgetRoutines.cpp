@@ -5,12 +5,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -100,6 +104,36 @@ void FillCombo(QComboBox* box, const QString& table, const QString& column, cons
     const QStringList items = ComboItems(table, column, listName);
     box->clear();
     box->addItems(items);
+    BoundComboWidth(box);
+}
+
+void BoundComboWidth(QComboBox* box, int chars) {
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(chars);
+    QAbstractItemView* list = box->view();
+    list->setTextElideMode(Qt::ElideRight);
+    const QFontMetrics fm(list->font());
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i) {
+        const QString text = box->itemText(i);
+        widest = std::max(widest, fm.horizontalAdvance(text));
+        box->setItemData(i, text, Qt::ToolTipRole);
+    }
+    const QScreen* screen = box->screen();
+    const int most = screen ? screen->availableGeometry().width() * 2 / 3 : 800;
+    // Room for the scroll bar and the item's margins.
+    const int wanted =
+        widest + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * fm.averageCharWidth();
+    list->setMinimumWidth(std::min(wanted, most));
+    // The box's own tooltip, if any, is left alone; else it tells the whole current text.
+    static const char* const Tracked = "pelmoraTipFollowsText";
+    if (!box->property(Tracked).toBool() && box->toolTip().isEmpty()) {
+        box->setProperty(Tracked, true);
+        QObject::connect(box, &QComboBox::currentTextChanged, box,
+                         [box](const QString& text) { box->setToolTip(text); });
+    }
+    if (box->property(Tracked).toBool())
+        box->setToolTip(box->currentText());
 }
 
 QAction* FindAction(const QList<QAction*>& actions, const QString& name) {

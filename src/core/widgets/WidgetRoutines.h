@@ -18,8 +18,14 @@ void InstallMessageBoxAnswerer();
 // installed (Debian: qt6-translations-l10n); the program then runs with Qt's English texts.
 bool InstallQtTranslations();
 
-// Replaces the items of a drop-down list (see ComboItems).
+// Replaces the items of a drop-down list (see ComboItems); its width is bounded (BoundComboWidth).
 void FillCombo(QComboBox* box, const QString& table, const QString& column, const QString& listName = QString());
+// A drop-down of names typed by the users (lookup lists, master data): its width no longer
+// follows its longest entry, which would widen its window past the screen. The box keeps room for
+// about chars characters; the list it drops is as wide as its entries need, up to two thirds of
+// the screen, the rest elided; each entry has its whole text as tooltip, and so has the box for
+// the text it shows (unless it has a tooltip of its own). Call again after the items change.
+void BoundComboWidth(QComboBox* box, int chars = 16);
 
 // The first action whose objectName equals name without regard to letter case, or null.
 QAction* FindAction(const QList<QAction*>& actions, const QString& name);
