@@ -16,3 +16,8 @@ TFrmSplash::TFrmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt:
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->geometry().center() - rect().center());
 }
+
+void TFrmSplash::paintEvent(QPaintEvent* e) {
+    QWidget::paintEvent(e);
+    m_painted = true;
+}

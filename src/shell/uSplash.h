@@ -7,4 +7,13 @@ class TFrmSplash : public QWidget {
     Q_OBJECT
 public:
     explicit TFrmSplash(QWidget* parent = nullptr);
+    // Qt paints a splash window while showing it on some platforms; painted() tells whether it
+    // was, so the start-up paints it once and not twice.
+    bool painted() const { return m_painted; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    bool m_painted = false;
 };

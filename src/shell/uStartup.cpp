@@ -106,7 +106,8 @@ int RunStartup(const StartOptions& options) {
 
     auto* splash = new TFrmSplash;
     splash->show();
-    splash->repaint();
+    if (!splash->painted())
+        splash->repaint();
     QApplication::processEvents();
     step("splash");
 
