@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QDir>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPalette>
@@ -84,7 +85,19 @@ TFrmLogin::TFrmLogin(TFrmMain* main, const QString& home, QWidget* parent)
     connect(ComboUser->lineEdit(), &QLineEdit::textEdited, this, [this]() { m_chosen = -1; });
 }
 
-QFont TFrmLogin::windowFont() { return QFont(QStringLiteral("宋体"), 9); }
+QFont TFrmLogin::windowFont() {
+    // 宋体 at 9 points, named by the installed face that stands for it (InstallFontSubstitutes):
+    // a family the system does not know sends the first text laid out through a sort of every
+    // installed font for fallbacks, a few milliseconds before the login can show.
+    QString family = QStringLiteral("宋体");
+    const QStringList substitutes = QFont::substitutes(family);
+    for (const QString& s : substitutes)
+        if (QFontDatabase::hasFamily(s)) {
+            family = s;
+            break;
+        }
+    return QFont(family, 9);
+}
 
 void TFrmLogin::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);

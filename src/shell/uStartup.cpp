@@ -86,10 +86,6 @@ int RunStartup(const StartOptions& options) {
     auto step = [&clock](const char* what) { qCDebug(lcStartup) << what << clock.restart() << "ms"; };
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     InstallFontSubstitutes();
-    // Until the login the program's font is the login window's: the first line edit lays out
-    // its text in the application font before it takes its window's, and one font less to
-    // open is the login shown sooner.
-    QApplication::setFont(TFrmLogin::windowFont());
     // The plain picture until the login: the SVG one needs the icon engine and its library.
     QApplication::setWindowIcon(BuiltInPngIcon(QStringLiteral(":/home/IMG/pelmora.png")));
     InstallMessageBoxAnswerer();
@@ -124,7 +120,11 @@ int RunStartup(const StartOptions& options) {
     int rc = 1;
     {
         // Built while SQLite reads the schema on another thread; connected() completes the
-        // data module's creation.
+        // data module's creation. Until the login the program's font is the login window's: the
+        // first line edit lays out its text in the application font before it takes its
+        // window's, and one font less to open is the login shown sooner. Asked for here, the
+        // font database is read while the schema is.
+        QApplication::setFont(TFrmLogin::windowFont());
         TFrmLogin login(main, home);
         step("login window");
         if (data->connected()) {
