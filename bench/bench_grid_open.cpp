@@ -29,9 +29,18 @@
 #include <cstdio>
 #include <memory>
 
+#include <malloc.h>
+
 #include <sqlite3.h>
 
 namespace {
+
+// Bytes the allocator has handed out and not had back (heap and mmapped blocks): unlike the
+// resident size it does not depend on whether freed memory happened to be reused.
+qint64 heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks + m.hblkhd);
+}
 
 long rssKb() {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -179,17 +188,17 @@ int main(int argc, char** argv) {
     std::printf("sort by two titles + repaint %8.1f ms\n", sortMs);
 
     // Every row read: the list's memory beside the table's pages on disk.
-    const long beforeAll = rssKb();
+    const qint64 beforeAll = heapInUse();
     DataSet all(&db);
     all.open(sql);
     all.fetchAll();
-    const long afterAll = rssKb();
+    const qint64 afterAll = heapInUse();
     qint64 tableBytes = db.scalar(QStringLiteral("SELECT sum(pgsize) FROM dbstat WHERE name = 'tStock'")).toLongLong();
     if (tableBytes <= 0)
         tableBytes = QFileInfo(db.path()).size();
-    const double memoryRatio = (afterAll - beforeAll) * 1024.0 / double(tableBytes);
-    std::printf("memory of the whole list     %8.1f MB, table on disk %.1f MB\n", (afterAll - beforeAll) / 1024.0,
-                tableBytes / 1048576.0);
+    const double memoryRatio = double(afterAll - beforeAll) / double(tableBytes);
+    std::printf("memory of the whole list     %8.1f MB (allocated), table on disk %.1f MB\n",
+                (afterAll - beforeAll) / 1048576.0, tableBytes / 1048576.0);
     std::printf("RESULT grid_open_first_paint_ms %.3f goal 50 %s\n", totalMs, totalMs <= 50 ? "met" : "not met");
     std::printf("RESULT list_memory_ratio %.3f goal 2 %s\n", memoryRatio, memoryRatio <= 2 ? "met" : "not met");
     Database::setCurrent(nullptr);

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,7 @@ private slots:
     void foreignNewerOrEmptyFileIsLeftUntouched_data();
     void foreignNewerOrEmptyFileIsLeftUntouched();
     void sortAndBookmarks();
+    void textKeepsEveryCharacterAndNull();
     void largeListOpensBeforeItsRowsAreRead();
     void cancelRestoresTheRow();
     void lineAmount_data();
@@ -315,6 +317,51 @@ void TestDataSet::sortAndBookmarks() {
     QVERIFY(ds.gotoBookmark(mark));
     QCOMPARE(ds.recNo(), 2);
     QCOMPARE(ds.sum(ds.fieldIndex(QStringLiteral("SalePrice"))).toDouble(), 6.0);
+}
+
+// Texts are held one byte a character when they can be and as UTF-16 otherwise: each reads
+// back as it was written, an empty text stays apart from NULL, and an edit may turn one kind into
+// the other.
+void TestDataSet::textKeepsEveryCharacterAndNull() {
+    TestDatabase t;
+    const QStringList names = {QStringLiteral("Amoxicillin 0.25g"), QStringLiteral("阿莫西林胶囊"),
+                               QStringLiteral("café"), QString(QLatin1String("")), QStringLiteral("VC银翘片 10片")};
+    for (int i = 0; i < names.size(); ++i)
+        RunSQL(QStringLiteral("INSERT INTO tMedicine (MedicineCode, MedicineName, Remark1) VALUES (?, ?, ?)"),
+               {QStringLiteral("m%1").arg(i), names[i], i % 2 ? QVariant() : QVariant(names[i])});
+    DataSet ds;
+    OpenSQL(ds, QStringLiteral("SELECT * FROM tMedicine WHERE MedicineCode LIKE 'm%' ORDER BY MedicineCode"));
+    const int name = ds.fieldIndex(QStringLiteral("MedicineName"));
+    const int remark = ds.fieldIndex(QStringLiteral("Remark1"));
+    auto check = [&](const QStringList& expected) {
+        QCOMPARE(ds.recordCount(), expected.size());
+        for (int r = 0; r < expected.size(); ++r) {
+            QCOMPARE(ds.value(r, name).toString(), expected[r]);
+            QVERIFY(!ds.value(r, name).isNull());
+            QCOMPARE(ds.value(r, remark).isNull(), r % 2 == 1);
+        }
+    };
+    check(names);
+    // Narrow to wide, wide to narrow, Latin-1 to Latin-1.
+    QStringList edited = names;
+    edited[0] = QStringLiteral("感冒灵颗粒");
+    edited[1] = QStringLiteral("ABC-123");
+    edited[2] = QStringLiteral("naïve");
+    for (int r : {0, 1, 2}) {
+        ds.setRecNo(r);
+        ds.edit();
+        ds.setValue(QStringLiteral("MedicineName"), edited[r]);
+        ds.post();
+    }
+    check(edited);
+    OpenSQL(ds, QStringLiteral("SELECT * FROM tMedicine WHERE MedicineCode LIKE 'm%' ORDER BY MedicineCode"));
+    check(edited);
+    ds.setSort(QStringLiteral("MedicineName"));
+    QStringList sorted;
+    for (int r = 0; r < ds.recordCount(); ++r)
+        sorted << ds.value(r, name).toString();
+    QCOMPARE(QSet<QString>(sorted.begin(), sorted.end()), QSet<QString>(edited.begin(), edited.end()));
+    QCOMPARE(sorted.first(), QString(QLatin1String(""))); // the empty text first
 }
 
 // A list of many screens: the count and the footer totals are right at once, from the

@@ -286,6 +286,57 @@ QStringList DataSet::fieldNames() const {
     return l;
 }
 
+namespace {
+
+bool isAscii(const char* p, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (uchar(p[i]) & 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+void DataSet::Column::appendNarrow(const char* text, int length) {
+    start.push_back(uint32_t(pool.size()));
+    len.push_back(uint32_t(length) | NarrowText);
+    pool.insert(pool.end(), text, text + length);
+}
+
+void DataSet::Column::appendText(const QChar* text, int length) {
+    bool narrow = true;
+    for (int i = 0; i < length && narrow; ++i)
+        narrow = text[i].unicode() < 0x100;
+    if (narrow) {
+        start.push_back(uint32_t(pool.size()));
+        len.push_back(uint32_t(length) | NarrowText);
+        for (int i = 0; i < length; ++i)
+            pool.push_back(char(text[i].unicode()));
+        return;
+    }
+    if (pool.size() % 2)
+        pool.push_back(0); // UTF-16 at an even offset
+    start.push_back(uint32_t(pool.size()));
+    len.push_back(uint32_t(length));
+    const auto* bytes = reinterpret_cast<const char*>(text);
+    pool.insert(pool.end(), bytes, bytes + 2 * size_t(length));
+}
+
+QString DataSet::Column::text(size_t row) const {
+    const uint32_t n = len[row];
+    const char* p = pool.data() + start[row];
+    if (n & NarrowText)
+        return QString::fromLatin1(p, int(n & ~NarrowText));
+    return QString(reinterpret_cast<const QChar*>(p), int(n));
+}
+
 void DataSet::stepRows(int rows) {
     sqlite3_stmt* st = m_stmt;
     if (!st)
@@ -319,11 +370,15 @@ void DataSet::stepRows(int rows) {
                     col.start.push_back(0);
                     col.len.push_back(NullLen);
                 } else {
-                    const auto* p = static_cast<const char16_t*>(sqlite3_column_text16(st, c));
-                    const int bytes = sqlite3_column_bytes16(st, c);
-                    col.start.push_back(uint32_t(col.pool.size()));
-                    col.len.push_back(uint32_t(bytes / 2));
-                    col.pool.insert(col.pool.end(), p, p + bytes / 2);
+                    // The database keeps UTF-8: plain ASCII goes into the pool as it is.
+                    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                    const int bytes = sqlite3_column_bytes(st, c);
+                    if (isAscii(p, bytes)) {
+                        col.appendNarrow(p, bytes);
+                    } else {
+                        const QString t = QString::fromUtf8(p, bytes);
+                        col.appendText(t.constData(), int(t.size()));
+                    }
                 }
                 break;
             case Kind::Variant:
@@ -515,7 +570,7 @@ QVariant DataSet::cell(int s, int f) const {
     case Kind::Text:
         if (c.len[size_t(s)] == NullLen)
             return QVariant();
-        return QString(reinterpret_cast<const QChar*>(c.pool.data() + c.start[size_t(s)]), int(c.len[size_t(s)]));
+        return c.text(size_t(s));
     case Kind::Variant:
         return c.vars[size_t(s)];
     }
@@ -638,11 +693,13 @@ void DataSet::setCell(int s, int f, const QVariant& v) {
             c.len[size_t(s)] = NullLen;
             break;
         }
+        // Appended at the pool's end, then moved into this row's place.
         const QString t = v.toString();
-        c.start[size_t(s)] = uint32_t(c.pool.size());
-        c.len[size_t(s)] = uint32_t(t.size());
-        const auto* p = reinterpret_cast<const char16_t*>(t.utf16());
-        c.pool.insert(c.pool.end(), p, p + t.size());
+        c.appendText(t.constData(), int(t.size()));
+        c.start[size_t(s)] = c.start.back();
+        c.len[size_t(s)] = c.len.back();
+        c.start.pop_back();
+        c.len.pop_back();
         break;
     }
     case Kind::Variant:
@@ -1017,8 +1074,9 @@ void DataSet::setSort(const QString& sortText) {
                 tk.start[size_t(row)] = uint32_t(tk.pool.size());
                 if (c.len[size_t(row)] == NullLen)
                     continue;
-                const auto* text = reinterpret_cast<const UChar*>(c.pool.data() + c.start[size_t(row)]);
-                const int32_t len = int32_t(c.len[size_t(row)]);
+                const QString cellText = c.text(size_t(row));
+                const auto* text = reinterpret_cast<const UChar*>(cellText.utf16());
+                const int32_t len = int32_t(cellText.size());
                 if (collator) {
                     int32_t n = ucol_getSortKey(collator, text, len, buffer.data(), int32_t(buffer.size()));
                     if (n > int32_t(buffer.size())) {

@@ -163,15 +163,23 @@ private:
         Kind kind = Kind::Text;
         std::vector<qint64> ints;
         std::vector<double> reals;
+        // Text cells: a byte offset into pool and a length in characters. A text of characters
+        // below 256 only (codes, batches, dates, numbers written as text) is kept one byte a
+        // character, flagged in its length; any other as UTF-16 at an even offset.
         std::vector<uint32_t> start;
         std::vector<uint32_t> len;
-        std::vector<char16_t> pool;
+        std::vector<char> pool;
         std::vector<QVariant> vars;
+
+        void appendText(const QChar* text, int length);
+        void appendNarrow(const char* text, int length);
+        QString text(size_t row) const;
     };
     // Dead rows were appended and dropped, or deleted and written; they are never written again.
     enum RowStatus : uint8_t { Unchanged, Modified, Inserted, Deleted, Dead };
     static constexpr qint64 NullInt = std::numeric_limits<qint64>::min();
     static constexpr uint32_t NullLen = std::numeric_limits<uint32_t>::max();
+    static constexpr uint32_t NarrowText = 0x80000000u; // flag in Column::len: one byte a character
 
     QVariant cell(int storageRow, int field) const;
     void setCell(int storageRow, int field, const QVariant& value);
