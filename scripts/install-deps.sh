@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libqt6sql6-sqlite qt6-tools-dev qt6-tools-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
+  qt6-base-dev libfontconfig-dev libqt6sql6-sqlite qt6-tools-dev qt6-tools-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
   qt6-translations-l10n
   libxlsxwriter-dev libfreexl-dev zlib1g-dev libicu-dev libsodium-dev libsqlite3-dev
   fonts-noto-cjk fonts-arphic-ukai fonts-wqy-zenhei fonts-liberation

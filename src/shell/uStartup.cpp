@@ -28,6 +28,48 @@
 #include <QImageReader>
 #include <QPixmap>
 
+#include <future>
+#include <thread>
+
+#include <fontconfig/fontconfig.h>
+
+namespace {
+
+// Reading the fonts is the longest single step before the login window, and none of it needs
+// the GUI thread: fontconfig's configuration and caches are read before the application object
+// exists, Qt's font database (thread-safe) is filled from them once it does, while the splash
+// shows and the database opens.
+struct FontReading {
+    std::thread thread;
+    std::promise<void> applicationReady;
+};
+
+FontReading& fontReading() {
+    static FontReading reading;
+    return reading;
+}
+
+void finishFontReading() {
+    FontReading& r = fontReading();
+    if (!r.thread.joinable())
+        return;
+    r.thread.join();
+    r = FontReading();
+}
+
+} // namespace
+
+void BeginFontReading() {
+    FontReading& r = fontReading();
+    if (r.thread.joinable())
+        return;
+    r.thread = std::thread([ready = r.applicationReady.get_future()] {
+        FcInit();
+        ready.wait();
+        TFrmLogin::windowFont();
+    });
+}
+
 StartOptions ParseStartOptions(const QStringList& arguments) {
     StartOptions o;
     for (int i = 1; i < arguments.size(); ++i) {
@@ -86,6 +128,12 @@ int RunStartup(const StartOptions& options) {
     auto step = [&clock](const char* what) { qCDebug(lcStartup) << what << clock.restart() << "ms"; };
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     InstallFontSubstitutes();
+    // Qt's font database may be filled now that the application object and the substitutes exist.
+    BeginFontReading();
+    fontReading().applicationReady.set_value();
+    struct Joiner {
+        ~Joiner() { finishFontReading(); }
+    } joinFontReading;
     // The plain picture until the login: the SVG one needs the icon engine and its library.
     QApplication::setWindowIcon(BuiltInPngIcon(QStringLiteral(":/home/IMG/pelmora.png")));
     InstallMessageBoxAnswerer();
@@ -122,8 +170,9 @@ int RunStartup(const StartOptions& options) {
         // Built while SQLite reads the schema on another thread; connected() completes the
         // data module's creation. Until the login the program's font is the login window's: the
         // first line edit lays out its text in the application font before it takes its
-        // window's, and one font less to open is the login shown sooner. Asked for here, the
-        // font database is read while the schema is.
+        // window's, and one font less to open is the login shown sooner. The font database was
+        // read on another thread meanwhile (BeginFontReading).
+        finishFontReading();
         QApplication::setFont(TFrmLogin::windowFont());
         TFrmLogin login(main, home);
         step("login window");

@@ -17,6 +17,10 @@ void InstallFontSubstitutes();
 QIcon BuiltInPngIcon(const QString& path);
 // Registers the handler of every main window command, from every part of the program.
 void RegisterAllCommands();
+// Begins reading the fonts on another thread; main() calls it first, before the application
+// object exists. RunStartup begins it itself when main did not, and waits for it before the
+// login window.
+void BeginFontReading();
 // The start-up sequence: splash, main window, data module, start page, login, message loop.
 // Returns the process exit code. The QApplication must exist.
 int RunStartup(const StartOptions& options);
