@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <system_error>
+
 Database* Database::s_current = nullptr;
 
 namespace {
@@ -61,8 +63,12 @@ void Database::beginOpen(const QString& path) {
     // triggers), the longest part of opening. The connection is used by this one thread until
     // settle() joins it; what goes wrong shows again, and is reported, in finishOpen.
     sqlite3* h = nativeHandle();
-    m_schemaReading = std::make_unique<std::thread>(
-        [h] { sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr); });
+    try {
+        m_schemaReading = std::make_unique<std::thread>(
+            [h] { sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr); });
+    } catch (const std::system_error&) {
+        // No thread to be had: finishOpen reads the schema on this one.
+    }
 }
 
 void Database::finishOpen() {

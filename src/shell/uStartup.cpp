@@ -29,6 +29,7 @@
 #include <QPixmap>
 
 #include <future>
+#include <system_error>
 #include <thread>
 
 #include <fontconfig/fontconfig.h>
@@ -40,6 +41,7 @@ namespace {
 // exists, Qt's font database (thread-safe) is filled from them once it does, while the splash
 // shows and the database opens.
 struct FontReading {
+    bool begun = false;
     std::thread thread;
     std::promise<void> applicationReady;
 };
@@ -51,9 +53,10 @@ FontReading& fontReading() {
 
 void finishFontReading() {
     FontReading& r = fontReading();
-    if (!r.thread.joinable())
+    if (!r.begun)
         return;
-    r.thread.join();
+    if (r.thread.joinable())
+        r.thread.join();
     r = FontReading();
 }
 
@@ -61,13 +64,18 @@ void finishFontReading() {
 
 void BeginFontReading() {
     FontReading& r = fontReading();
-    if (r.thread.joinable())
+    if (r.begun)
         return;
-    r.thread = std::thread([ready = r.applicationReady.get_future()] {
-        FcInit();
-        ready.wait();
-        TFrmLogin::windowFont();
-    });
+    r.begun = true;
+    try {
+        r.thread = std::thread([ready = r.applicationReady.get_future()] {
+            FcInit();
+            ready.wait();
+            TFrmLogin::windowFont();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the login window reads the fonts itself.
+    }
 }
 
 StartOptions ParseStartOptions(const QStringList& arguments) {
