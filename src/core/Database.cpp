@@ -268,6 +268,13 @@ int Database::run(const QString& sql, const QVariantList& values) {
         QSqlQuery q = exec(sql, values);
         return q.numRowsAffected();
     }
+    QSqlQuery& q = kept(sql, values);
+    const int changed = q.numRowsAffected();
+    q.finish();
+    return changed;
+}
+
+QSqlQuery& Database::kept(const QString& sql, const QVariantList& values) {
     if (!isOpen())
         throw DbError(QObject::tr("数据库未连接"));
     auto it = m_prepared.find(sql);
@@ -288,16 +295,16 @@ int Database::run(const QString& sql, const QVariantList& values) {
         q.finish();
         throw DbError(error);
     }
-    const int changed = q.numRowsAffected();
-    q.finish();
-    return changed;
+    return q;
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& values) {
-    QSqlQuery q = exec(sql, values);
-    if (q.next())
-        return q.value(0);
-    return QVariant();
+    // Lookups repeat too (the day's last bill code at every save, a setting, a count): kept
+    // prepared like the row writes, and reset at once so no read stays open.
+    QSqlQuery& q = kept(sql, values);
+    const QVariant value = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return value;
 }
 
 void Database::runScript(const QString& script) {

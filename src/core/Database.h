@@ -80,6 +80,8 @@ private:
     void connect(const QString& path, bool create);
     void prepareConnection(bool create);
     void settle() const; // waits for the schema reading begun by beginOpen
+    // The statement prepared once per text (m_prepared), bound and run; throws DbError.
+    QSqlQuery& kept(const QString& sql, const QVariantList& values);
 
     mutable std::unique_ptr<std::thread> m_schemaReading;
 
@@ -87,6 +89,6 @@ private:
     QString m_name;
     QString m_path;
     QHash<QString, QStringList> m_columns;
-    QHash<QString, QSqlQuery> m_prepared; // row writes of run(), by statement text
+    QHash<QString, QSqlQuery> m_prepared; // row writes of run() and lookups of scalar(), by text
     static Database* s_current;
 };
