@@ -116,6 +116,8 @@ void TestReportCenter::templatesReplaceAndFallBack() {
     QVERIFY(changed.setMemoText(QStringLiteral("MemoBillType"), QStringLiteral("零售小票")));
     const QString path = QDir(reports).filePath(QStringLiteral("frxBill.fr3"));
     QVERIFY(changed.saveTemplate(path));
+    const QString kept = QDir(m_home.path()).filePath(QStringLiteral("frxBill.kept"));
+    QVERIFY(QFile::copy(path, kept));
     ReportCenter::instance().loadTemplates(reports);
     QVERIFY(ReportCenter::instance().prepareBill(1)->prepare().toText().contains(QStringLiteral("零售小票")));
     // A damaged template never stops the loading; the layout stays.
@@ -133,6 +135,13 @@ void TestReportCenter::templatesReplaceAndFallBack() {
     const QString text = ReportCenter::instance().prepareBill(1)->prepare().toText();
     QVERIFY(!text.contains(QStringLiteral("零售小票")));
     QVERIFY(text.contains(QStringLiteral("销售单")));
+    // As the data module is created it only names the folder: the receipt's template is read
+    // when the receipt is first prepared.
+    QVERIFY(QFile::copy(kept, path));
+    ReportCenter::instance().attach(m_data);
+    m_data->loadReportTemplates();
+    QVERIFY(ReportCenter::instance().prepareBill(1)->prepare().toText().contains(QStringLiteral("零售小票")));
+    QFile::remove(path);
 }
 
 QTEST_MAIN(TestReportCenter)

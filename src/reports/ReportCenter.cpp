@@ -45,8 +45,10 @@ void ReportCenter::attach(TFrmData* data) {
 void ReportCenter::makeReady() {
     if (!m_built)
         restoreBuiltIns();
-    if (!m_pendingFolder.isEmpty())
-        loadTemplates(m_pendingFolder);
+    if (!m_pendingFolder.isEmpty()) {
+        const QString folder = m_pendingFolder; // loadTemplates clears the member
+        loadTemplates(folder);
+    }
 }
 
 void ReportCenter::bind(Report& r) {
