@@ -95,6 +95,8 @@ void TestStartup::newFolderGetsDatabaseAndFiles() {
     QDir dir(home.path());
     QVERIFY(dir.exists(QStringLiteral("DataBase/Pelmora.db")));
     QVERIFY(dir.exists(QStringLiteral("IMG/Login.jpg")));
+    // The window icon before the login is read without the image plugins, and is there.
+    QCOMPARE(BuiltInPngIcon(QStringLiteral(":/home/IMG/pelmora.png")).pixmap(64).size(), QSize(64, 64));
     QVERIFY(dir.exists(QStringLiteral("nav/index.html")));
     // A second start keeps the database it finds.
     Database db;
