@@ -298,6 +298,17 @@ QStringList codesByPopularity(quint32 seed) {
     return codes;
 }
 
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!qstrcmp(argv[i], "--scale"))
+            options.scale = QByteArray(argv[i + 1]).toDouble();
+        else if (!qstrcmp(argv[i], "--seed"))
+            options.seed = QByteArray(argv[i + 1]).toUInt();
+    }
+    return options;
+}
+
 QString cachePath(const Options& options) {
     // A shop made by another schema version is not reused; the letter after the version counts
     // changes within a version (g: the lines with stock in tOnHandBatch, no stored search texts).

@@ -43,6 +43,9 @@ private:
     std::vector<double> m_cdf;
 };
 
+// --scale S and --seed N from a benchmark's command line, the defaults for what is not given.
+Options parseOptions(int argc, char** argv);
+
 // Medicine codes from the best seller down, as the generator ranks them for a seed.
 QStringList codesByPopularity(quint32 seed);
 

@@ -1,6 +1,12 @@
-// Opening 200,000 stock-in lines into a DataSet, as a ratio to stepping through the same query
-// with the SQLite C API (reading every column), and the DataSet's memory beside the size of the
-// data it holds. Then: creating a new database with its starting rows, beside the bare schema.
+// Reading 200,000 stock-in lines into a DataSet (opened, then every row read), as a ratio to
+// stepping through the same query with the SQLite C API (reading every column), and the
+// DataSet's memory (bytes allocated) beside the size of the values it holds (texts as UTF-16,
+// 8 bytes a number). Then: creating a new database with its starting rows, beside the bare
+// schema, and a client sort by two keys (printed only).
+//   dataset_read_ratio     open + every row read / the step-through      goal 2
+//   dataset_memory_ratio   the DataSet's bytes / the values' bytes        goal 1.5
+#include "BenchSql.h"
+
 #include "core/DataSet.h"
 #include "core/Database.h"
 #include "core/Schema.h"
@@ -19,14 +25,8 @@
 
 namespace {
 
-long rssKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
+void result(const char* name, double figure, double goal) {
+    std::printf("RESULT %s %.3f goal %g %s\n", name, figure, goal, figure <= goal ? "met" : "not met");
 }
 
 } // namespace
@@ -74,21 +74,24 @@ int main(int argc, char** argv) {
     sqlite3_finalize(st);
     const double stepMs = t.nsecsElapsed() / 1e6;
 
-    const long before = rssKb();
+    const long long before = BenchSql::heapInUse();
     DataSet ds(&db);
     t.restart();
     ds.open(sql);
     const double openMs = t.nsecsElapsed() / 1e6;
-    const long after = rssKb();
+    ds.fetchAll();
+    const double readMs = t.nsecsElapsed() / 1e6;
+    const long long after = BenchSql::heapInUse();
     t.restart();
     ds.setSort(QStringLiteral("medicinename, number DESC"));
     const double sortMs = t.nsecsElapsed() / 1e6;
 
     std::printf("rows                    %d (%d columns, %.1f MB of values)\n", ds.recordCount(), n, bytes / 1e6);
     std::printf("sqlite step-through     %8.1f ms\n", stepMs);
-    std::printf("DataSet open            %8.1f ms  ratio %.2fx\n", openMs, openMs / stepMs);
-    std::printf("DataSet memory          %8.1f MB  ratio %.2fx of the values\n", (after - before) / 1024.0,
-                (after - before) * 1024.0 / double(bytes));
+    std::printf("DataSet open            %8.1f ms  (the first rows)\n", openMs);
+    std::printf("DataSet every row read  %8.1f ms  ratio %.2fx\n", readMs, readMs / stepMs);
+    std::printf("DataSet memory          %8.1f MB  ratio %.2fx of the values\n", (after - before) / 1048576.0,
+                double(after - before) / double(bytes));
     std::printf("client sort, 2 keys     %8.1f ms\n", sortMs);
 
     // A new database: schema alone vs. schema with every starting row (and the Admin hash).
@@ -106,5 +109,7 @@ int main(int argc, char** argv) {
     std::printf("new database: schema    %8.1f ms\n", bareMs);
     std::printf("new database: complete  %8.1f ms  ratio %.2fx (includes the Argon2id hash)\n", createMs,
                 createMs / bareMs);
+    result("dataset_read_ratio", readMs / stepMs, 2);
+    result("dataset_memory_ratio", double(after - before) / double(bytes), 1.5);
     return 0;
 }

@@ -8,6 +8,7 @@
 //                             on disk (goal 2).
 //
 //   bench_grid_open [rows=100000]
+#include "BenchSql.h"
 #include "core/DataSet.h"
 #include "core/DataSetModel.h"
 #include "core/Database.h"
@@ -29,18 +30,9 @@
 #include <cstdio>
 #include <memory>
 
-#include <malloc.h>
-
 #include <sqlite3.h>
 
 namespace {
-
-// Bytes the allocator has handed out and not had back (heap and mmapped blocks): unlike the
-// resident size it does not depend on whether freed memory happened to be reused.
-qint64 heapInUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return qint64(m.uordblks + m.hblkhd);
-}
 
 long rssKb() {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -188,11 +180,11 @@ int main(int argc, char** argv) {
     std::printf("sort by two titles + repaint %8.1f ms\n", sortMs);
 
     // Every row read: the list's memory beside the table's pages on disk.
-    const qint64 beforeAll = heapInUse();
+    const qint64 beforeAll = BenchSql::heapInUse();
     DataSet all(&db);
     all.open(sql);
     all.fetchAll();
-    const qint64 afterAll = heapInUse();
+    const qint64 afterAll = BenchSql::heapInUse();
     qint64 tableBytes = db.scalar(QStringLiteral("SELECT sum(pgsize) FROM dbstat WHERE name = 'tStock'")).toLongLong();
     if (tableBytes <= 0)
         tableBytes = QFileInfo(db.path()).size();

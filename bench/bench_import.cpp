@@ -13,6 +13,8 @@
 #include "sheet/SheetWriter.h"
 #include "sheet/Workbook.h"
 
+#include "BenchSql.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -160,10 +162,7 @@ double importMs(const QString& path, const QString& sheet, StoredRows* stored) {
     return ms;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using BenchSql::median;
 
 } // namespace
 

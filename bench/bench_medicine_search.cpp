@@ -21,6 +21,8 @@
 #include "core/widgets/DataGrid.h"
 #include "core/GridColumns.h"
 
+#include "BenchSql.h"
+
 #include <QApplication>
 #include <QTableView>
 #include <QDir>
@@ -38,6 +40,8 @@
 #include <vector>
 
 namespace {
+
+using BenchSql::median;
 
 // Common generic names of a pharmacy's shelves; with the prefixes, forms and strengths below a
 // catalogue of this size holds tens of thousands of distinct names, as a real one does.
@@ -103,10 +107,6 @@ QVariantList medicine(int i, QRandomGenerator& rnd) {
             TextInitials(name)};
 }
 
-double medianMs(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void result(const QByteArray& name, double figure, double goal) {
     std::printf("RESULT %s %.3f goal %g %s\n", name.constData(), figure, goal, figure <= goal ? "met" : "not met");
@@ -231,17 +231,17 @@ void runCatalogue(int count, bool reportWrites) {
                 grid.view()->viewport()->repaint();
                 keyTimes.push_back(t.nsecsElapsed() / 1e6);
             }
-            const double b = medianMs(floorTimes), f = medianMs(findTimes);
+            const double b = median(floorTimes), f = median(findTimes);
             (input.size() >= 3 ? longRatios : shortRatios).push_back(f / b);
-            keys.push_back(medianMs(keyTimes));
+            keys.push_back(median(keyTimes));
             std::printf("%-14s %7d %9.3f %9.3f %7.2fx %9.2f%s\n", input.toUtf8().constData(), list.recordCount(), b,
-                        f, f / b, medianMs(keyTimes), found == floorRows ? "" : "  (rows differ!)");
+                        f, f / b, median(keyTimes), found == floorRows ? "" : "  (rows differ!)");
         }
     }
     const QByteArray n = QByteArray::number(count / 1000) + "k";
-    result("search_long_ratio_" + n, medianMs(longRatios), 1.5);
-    result("search_short_ratio_" + n, medianMs(shortRatios), 2);
-    result("keystroke_ms_" + n, medianMs(keys), count <= 20000 ? 16 : 50);
+    result("search_long_ratio_" + n, median(longRatios), 1.5);
+    result("search_short_ratio_" + n, median(shortRatios), 2);
+    result("keystroke_ms_" + n, median(keys), count <= 20000 ? 16 : 50);
     if (reportWrites) {
         std::printf("writing %d medicines %.0f ms, plain copy %.0f ms\n", count, writeMs[1], writeMs[0]);
         result("write_ratio", writeMs[1] / writeMs[0], 1.5);

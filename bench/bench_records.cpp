@@ -24,6 +24,8 @@
 #include "records/RecordQuery.h"
 #include "records/widgets/DayBookChart.h"
 
+#include "BenchSql.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlDriver>
@@ -40,10 +42,7 @@ const QDate From(2026, 10, 1);
 const QDate To(2026, 10, 31);
 
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using BenchSql::median;
 
 // Steps a statement over the range (two bound day texts), reading every column as the engine
 // gives it; returns the rows.
@@ -54,16 +53,7 @@ int stepRange(sqlite3* h, const char* sql) {
     const QByteArray to = To.addDays(1).toString(Qt::ISODate).toLatin1();
     sqlite3_bind_text(st, 1, from.constData(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, to.constData(), -1, SQLITE_TRANSIENT);
-    int rows = 0;
-    const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < n; ++c)
-            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                sqlite3_column_text(st, c);
-            else
-                sqlite3_column_int64(st, c);
-    }
+    const int rows = BenchSql::stepAll(st);
     sqlite3_finalize(st);
     return rows;
 }
@@ -116,13 +106,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ShopGenerator::Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!qstrcmp(argv[i], "--scale"))
-            options.scale = QByteArray(argv[i + 1]).toDouble();
-        else if (!qstrcmp(argv[i], "--seed"))
-            options.seed = QByteArray(argv[i + 1]).toUInt();
-    }
+    const ShopGenerator::Options options = ShopGenerator::parseOptions(argc, argv);
     const QString path = ShopGenerator::ensure(options);
     Database db;
     db.open(path);

@@ -16,6 +16,8 @@
 #include "core/Transaction.h"
 #include "settlement/Settlement.h"
 
+#include "BenchSql.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -27,10 +29,7 @@
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using BenchSql::median;
 
 // The floor: the rows the summary needs, read plainly through the indexes and summed here: the
 // month's stock-in lines by date, and the payments and sale lines of the month's bills by code.

@@ -14,13 +14,7 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    ShopGenerator::Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!qstrcmp(argv[i], "--scale"))
-            options.scale = QByteArray(argv[i + 1]).toDouble();
-        else if (!qstrcmp(argv[i], "--seed"))
-            options.seed = QByteArray(argv[i + 1]).toUInt();
-    }
+    const ShopGenerator::Options options = ShopGenerator::parseOptions(argc, argv);
     try {
         const bool cached = QFileInfo::exists(ShopGenerator::cachePath(options));
         QElapsedTimer clock;

@@ -8,6 +8,8 @@
 // size is not zero) before timing starts. Runs offscreen, and also on the X display named by
 // DISPLAY when one is set (for instance Xvfb). Each figure is the median of 15 runs taken in
 // turns, so a busy machine slows all of them alike.
+#include "BenchSql.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,10 +36,7 @@ double runMs(const QString& program, const QStringList& args, const QString& pla
     return t.nsecsElapsed() / 1e6;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using BenchSql::median;
 
 void result(const char* name, double figure, double goal) {
     std::printf("RESULT %s %.3f goal %.1f %s\n", name, figure, goal, figure <= goal ? "met" : "not met");

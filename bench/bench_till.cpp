@@ -395,13 +395,7 @@ int main(int argc, char** argv) {
         if (!message.contains(QLatin1String("propagateSizeHints")))
             std::fprintf(stderr, "%s\n", qPrintable(message));
     });
-    ShopGenerator::Options full;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!qstrcmp(argv[i], "--scale"))
-            full.scale = QByteArray(argv[i + 1]).toDouble();
-        else if (!qstrcmp(argv[i], "--seed"))
-            full.seed = QByteArray(argv[i + 1]).toUInt();
-    }
+    const ShopGenerator::Options full = ShopGenerator::parseOptions(argc, argv);
     ShopGenerator::Options tenth = full;
     tenth.scale = full.scale / 10;
     const QString fullPath = ShopGenerator::ensure(full);
