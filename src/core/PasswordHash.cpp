@@ -1,10 +1,10 @@
 #include "core/PasswordHash.h"
 
 #include "core/DbError.h"
+#include "core/RuntimeLibrary.h"
 
 #include <QObject>
 
-#include <dlfcn.h>
 #include <sodium.h>
 
 namespace {
@@ -21,16 +21,12 @@ struct Sodium {
 const Sodium& sodium() {
     static Sodium lib;
     static const QString problem = [] {
-        void* handle = nullptr;
-        for (const char* name : {"libsodium.so.23", "libsodium.so"})
-            if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL)))
-                break;
-        if (!handle)
-            return QObject::tr("找不到密码库libsodium（%1）").arg(QString::fromLocal8Bit(dlerror()));
-        lib.init = reinterpret_cast<decltype(lib.init)>(dlsym(handle, "sodium_init"));
-        lib.hashStr = reinterpret_cast<decltype(lib.hashStr)>(dlsym(handle, "crypto_pwhash_str"));
-        lib.verifyStr = reinterpret_cast<decltype(lib.verifyStr)>(dlsym(handle, "crypto_pwhash_str_verify"));
-        if (!lib.init || !lib.hashStr || !lib.verifyStr)
+        static RuntimeLibrary library;
+        QString reasons;
+        if (!library.open({"libsodium.so.23", "libsodium.so"}, &reasons))
+            return QObject::tr("找不到密码库libsodium（%1）").arg(reasons);
+        if (!(library.resolve(lib.init, "sodium_init") & library.resolve(lib.hashStr, "crypto_pwhash_str") &
+              library.resolve(lib.verifyStr, "crypto_pwhash_str_verify")))
             return QObject::tr("密码库libsodium的版本不符");
         if (lib.init() < 0)
             return QObject::tr("密码库初始化失败");

@@ -1,12 +1,5 @@
 #include "sheet/FreeXlLibrary.h"
 
-#include <dlfcn.h>
-
-namespace {
-// The soname of the freexl whose header we compile with, then the development link.
-const char* const kNames[] = {"libfreexl.so.1", "libfreexl.so"};
-} // namespace
-
 const FreeXlLibrary* FreeXlLibrary::instance(QString* error) {
     static FreeXlLibrary library;
     static QString loadError;
@@ -20,35 +13,23 @@ const FreeXlLibrary* FreeXlLibrary::instance(QString* error) {
 }
 
 bool FreeXlLibrary::load(QString* error) {
+    // The soname of the freexl whose header we compile with, then the development link.
     QString reasons;
-    for (const char* name : kNames) {
-        m_handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-        if (m_handle)
-            break;
-        reasons += QString::fromLocal8Bit(dlerror()) + QLatin1Char(' ');
-    }
-    if (!m_handle) {
+    if (!m_library.open({"libfreexl.so.1", "libfreexl.so"}, &reasons)) {
         *error =
             tr("找不到freexl库（%1），无法读取.xls文件，请安装libfreexl1，或在Excel中另存为.xlsx后再导入")
-                .arg(reasons.trimmed());
+                .arg(reasons);
         return false;
     }
-    bool ok = true;
-    auto resolve = [&](auto& fn, const char* symbol) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(m_handle, symbol));
-        ok = ok && fn != nullptr;
-    };
-    resolve(open, "freexl_open");
-    resolve(close, "freexl_close");
-    resolve(getInfo, "freexl_get_info");
-    resolve(getWorksheetName, "freexl_get_worksheet_name");
-    resolve(selectActiveWorksheet, "freexl_select_active_worksheet");
-    resolve(worksheetDimensions, "freexl_worksheet_dimensions");
-    resolve(getCellValue, "freexl_get_cell_value");
+    const bool ok = m_library.resolve(open, "freexl_open") & m_library.resolve(close, "freexl_close") &
+                    m_library.resolve(getInfo, "freexl_get_info") &
+                    m_library.resolve(getWorksheetName, "freexl_get_worksheet_name") &
+                    m_library.resolve(selectActiveWorksheet, "freexl_select_active_worksheet") &
+                    m_library.resolve(worksheetDimensions, "freexl_worksheet_dimensions") &
+                    m_library.resolve(getCellValue, "freexl_get_cell_value");
     if (!ok) {
         *error = tr("freexl库的版本不符，无法读取.xls文件");
-        dlclose(m_handle);
-        m_handle = nullptr;
+        m_library.close();
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RuntimeLibrary.h"
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -26,5 +28,5 @@ private:
     FreeXlLibrary() = default;
     bool load(QString* error);
 
-    void* m_handle = nullptr;
+    RuntimeLibrary m_library;
 };

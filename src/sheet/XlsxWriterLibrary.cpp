@@ -1,12 +1,5 @@
 #include "sheet/XlsxWriterLibrary.h"
 
-#include <dlfcn.h>
-
-namespace {
-// The soname of the libxlsxwriter whose headers we compile with, then the development link.
-const char* const kNames[] = {"libxlsxwriter.so.4", "libxlsxwriter.so"};
-} // namespace
-
 const XlsxWriterLibrary* XlsxWriterLibrary::instance(QString* error) {
     static XlsxWriterLibrary library;
     static QString loadError;
@@ -20,33 +13,22 @@ const XlsxWriterLibrary* XlsxWriterLibrary::instance(QString* error) {
 }
 
 bool XlsxWriterLibrary::load(QString* error) {
+    // The soname of the libxlsxwriter whose headers we compile with, then the development link.
     QString reasons;
-    for (const char* name : kNames) {
-        m_handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-        if (m_handle)
-            break;
-        reasons += QString::fromLocal8Bit(dlerror()) + QLatin1Char(' ');
-    }
-    if (!m_handle) {
-        *error = tr("找不到libxlsxwriter库（%1），无法写入Excel文件").arg(reasons.trimmed());
+    if (!m_library.open({"libxlsxwriter.so.4", "libxlsxwriter.so"}, &reasons)) {
+        *error = tr("找不到libxlsxwriter库（%1），无法写入Excel文件").arg(reasons);
         return false;
     }
-    bool ok = true;
-    auto resolve = [&](auto& fn, const char* symbol) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(m_handle, symbol));
-        ok = ok && fn != nullptr;
-    };
-    resolve(workbookNewOpt, "workbook_new_opt");
-    resolve(workbookAddWorksheet, "workbook_add_worksheet");
-    resolve(workbookAddFormat, "workbook_add_format");
-    resolve(formatSetBold, "format_set_bold");
-    resolve(formatSetNumFormat, "format_set_num_format");
-    resolve(worksheetSetColumn, "worksheet_set_column");
-    resolve(worksheetWriteString, "worksheet_write_string");
-    resolve(worksheetWriteNumber, "worksheet_write_number");
-    resolve(workbookClose, "workbook_close");
-    resolve(workbookFree, "lxw_workbook_free");
-    resolve(strError, "lxw_strerror");
+    const bool ok = m_library.resolve(workbookNewOpt, "workbook_new_opt") &
+                    m_library.resolve(workbookAddWorksheet, "workbook_add_worksheet") &
+                    m_library.resolve(workbookAddFormat, "workbook_add_format") &
+                    m_library.resolve(formatSetBold, "format_set_bold") &
+                    m_library.resolve(formatSetNumFormat, "format_set_num_format") &
+                    m_library.resolve(worksheetSetColumn, "worksheet_set_column") &
+                    m_library.resolve(worksheetWriteString, "worksheet_write_string") &
+                    m_library.resolve(worksheetWriteNumber, "worksheet_write_number") &
+                    m_library.resolve(workbookClose, "workbook_close") &
+                    m_library.resolve(workbookFree, "lxw_workbook_free") & m_library.resolve(strError, "lxw_strerror");
     if (!ok) {
         *error = tr("libxlsxwriter库的版本不符，无法写入Excel文件");
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RuntimeLibrary.h"
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -31,5 +33,5 @@ private:
     XlsxWriterLibrary() = default;
     bool load(QString* error);
 
-    void* m_handle = nullptr;
+    RuntimeLibrary m_library;
 };
