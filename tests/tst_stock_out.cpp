@@ -331,7 +331,7 @@ void TestOut::queryPageSearchesAndDeletesOneLine() {
         DataSet depot(&shop.db());
         OutHeader h{QDate::currentDate(), QStringLiteral("其他原因"), QStringLiteral("科室"),
                     QStringLiteral("CK-x"), QStringLiteral("库管员")};
-        for (const QString code : {QStringLiteral("XA001"), QStringLiteral("XA001"), QStringLiteral("YB002"),
+        for (const QString& code : {QStringLiteral("XA001"), QStringLiteral("XA001"), QStringLiteral("YB002"),
                                    QStringLiteral("Z%9")}) {
             depot.open(QStringLiteral("select * from vDepot where medicinecode = ?"), {code});
             bill.addLine(h, depot);

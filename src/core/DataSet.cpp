@@ -311,20 +311,26 @@ void DataSet::Column::appendNarrow(const char* text, int length) {
 }
 
 void DataSet::Column::appendText(const QChar* text, int length) {
+    start.push_back(0);
+    len.push_back(0);
+    putText(start.size() - 1, text, length);
+}
+
+void DataSet::Column::putText(size_t row, const QChar* text, int length) {
     bool narrow = true;
     for (int i = 0; i < length && narrow; ++i)
         narrow = text[i].unicode() < 0x100;
     if (narrow) {
-        start.push_back(uint32_t(pool.size()));
-        len.push_back(uint32_t(length) | NarrowText);
+        start[row] = uint32_t(pool.size());
+        len[row] = uint32_t(length) | NarrowText;
         for (int i = 0; i < length; ++i)
             pool.push_back(char(text[i].unicode()));
         return;
     }
     if (pool.size() % 2)
         pool.push_back(0); // UTF-16 at an even offset
-    start.push_back(uint32_t(pool.size()));
-    len.push_back(uint32_t(length));
+    start[row] = uint32_t(pool.size());
+    len[row] = uint32_t(length);
     const auto* bytes = reinterpret_cast<const char*>(text);
     pool.insert(pool.end(), bytes, bytes + 2 * size_t(length));
 }
@@ -693,13 +699,8 @@ void DataSet::setCell(int s, int f, const QVariant& v) {
             c.len[size_t(s)] = NullLen;
             break;
         }
-        // Appended at the pool's end, then moved into this row's place.
         const QString t = v.toString();
-        c.appendText(t.constData(), int(t.size()));
-        c.start[size_t(s)] = c.start.back();
-        c.len[size_t(s)] = c.len.back();
-        c.start.pop_back();
-        c.len.pop_back();
+        c.putText(size_t(s), t.constData(), int(t.size()));
         break;
     }
     case Kind::Variant:

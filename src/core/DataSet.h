@@ -173,6 +173,7 @@ private:
 
         void appendText(const QChar* text, int length);
         void appendNarrow(const char* text, int length);
+        void putText(size_t row, const QChar* text, int length); // at the pool's end
         QString text(size_t row) const;
     };
     // Dead rows were appended and dropped, or deleted and written; they are never written again.

@@ -85,8 +85,10 @@ int save(Database& db, const QVector<qint64>& stockIds, const QString& maker, co
 Statement recordStatement(const QDate& from, const QDate& to) {
     // Days are compared as ISO text; "before the day after" keeps the whole end day, also for
     // a record that carries a time.
-    return {QStringLiteral("select * from tNursing where adddate >= ? and adddate < ? order by adddate, id"),
-            {from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate)}};
+    Statement st;
+    st.sql = QStringLiteral("select * from tNursing where adddate >= ? and adddate < ? order by adddate, id");
+    st.values = {from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate)};
+    return st;
 }
 
 void openRecords(DataSet& ds, const QDate& from, const QDate& to) {
