@@ -6,6 +6,7 @@
 #include "shell/ActionCatalog.h"
 #include "shell/uLogin.h"
 #include "shell/uMain.h"
+#include "shell/uSplash.h"
 #include "shell/uStartup.h"
 #include "support/TestSupport.h"
 
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -97,6 +99,10 @@ void TestStartup::newFolderGetsDatabaseAndFiles() {
     QVERIFY(dir.exists(QStringLiteral("IMG/Login.jpg")));
     // The window icon before the login is read without the image plugins, and is there.
     QCOMPARE(BuiltInPngIcon(QStringLiteral(":/home/IMG/pelmora.png")).pixmap(64).size(), QSize(64, 64));
+    // The splash paints the picture compiled into the program: the shipped one, pixel for pixel.
+    TFrmSplash splash;
+    QCOMPARE(splash.grab().toImage().convertToFormat(QImage::Format_RGB32),
+             QImage(QStringLiteral(":/home/IMG/Splash.jpg")).convertToFormat(QImage::Format_RGB32));
     QVERIFY(dir.exists(QStringLiteral("nav/index.html")));
     // A second start keeps the database it finds.
     Database db;

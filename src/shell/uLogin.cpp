@@ -11,10 +11,13 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QPalette>
 #include <QPixmap>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TFrmLogin::TFrmLogin(TFrmMain* main, const QString& home, QWidget* parent)
     : QDialog(parent), m_main(main), m_home(home) {
@@ -85,6 +88,28 @@ TFrmLogin::TFrmLogin(TFrmMain* main, const QString& home, QWidget* parent)
     connect(ComboUser->lineEdit(), &QLineEdit::textEdited, this, [this]() { m_chosen = -1; });
 }
 
+namespace {
+
+QString bannerPath(const QString& home) {
+    return QDir(home).filePath(QStringLiteral("IMG/Login.jpg"));
+}
+
+struct BannerReadAhead {
+    QString home;
+    QImage picture;
+};
+
+BannerReadAhead& readAhead() {
+    static BannerReadAhead r;
+    return r;
+}
+
+} // namespace
+
+void TFrmLogin::readBanner(const QString& home) {
+    readAhead() = {home, QImage(bannerPath(home))};
+}
+
 QFont TFrmLogin::windowFont() {
     // 宋体 at 9 points, named by the installed face that stands for it (InstallFontSubstitutes):
     // a family the system does not know sends the first text laid out through a sort of every
@@ -111,7 +136,11 @@ void TFrmLogin::showEvent(QShowEvent* e) {
 void TFrmLogin::FormShow() {
     setWindowTitle(tr("登录"));
     EditPass->clear();
-    QPixmap banner(QDir(m_home).filePath(QStringLiteral("IMG/Login.jpg")));
+    QPixmap banner;
+    if (readAhead().home == m_home && !readAhead().picture.isNull())
+        banner = QPixmap::fromImage(std::exchange(readAhead().picture, QImage()));
+    else
+        banner = QPixmap(bannerPath(m_home));
     Image1->setPixmap(banner); // a missing picture leaves the banner empty
     if (!banner.isNull())
         Image1->setFixedSize(banner.size());

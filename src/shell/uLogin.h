@@ -19,6 +19,8 @@ public:
 
     // 宋体 at 9 points.
     static QFont windowFont();
+    // Decodes the banner picture ahead of the window's first showing, which uses it once.
+    static void readBanner(const QString& home);
 
     void FormShow();
     void Btn_okClick();

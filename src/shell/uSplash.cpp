@@ -1,23 +1,31 @@
 #include "shell/uSplash.h"
 
 #include <QGuiApplication>
-#include <QLabel>
-#include <QPixmap>
+#include <QPainter>
 #include <QScreen>
 
-TFrmSplash::TFrmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+#include <cstdint>
+
+// The splash picture's pixels, written at build time from assets/home/IMG/Splash.jpg.
+extern const int splashWidth;
+extern const int splashHeight;
+extern const std::uint32_t splashPixels[];
+
+TFrmSplash::TFrmSplash(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
+      m_picture(reinterpret_cast<const uchar*>(splashPixels), splashWidth, splashHeight,
+                splashWidth * 4, QImage::Format_RGB32) {
     setObjectName(QStringLiteral("FrmSplash"));
-    auto* picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("Image1"));
-    // A JPEG: it decodes in half the time of the same picture as PNG.
-    picture->setPixmap(QPixmap(QStringLiteral(":/home/IMG/Splash.jpg")));
-    picture->setGeometry(0, 0, 486, 288);
+    // The picture is painted straight onto the window, without a label: a label measures its
+    // font, and the fonts are still being read on another thread while the splash shows.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(486, 288);
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->geometry().center() - rect().center());
 }
 
-void TFrmSplash::paintEvent(QPaintEvent* e) {
-    QWidget::paintEvent(e);
+void TFrmSplash::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, m_picture);
     m_painted = true;
 }

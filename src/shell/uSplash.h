@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 // The borderless start-up picture (486 x 288), centred on the screen.
@@ -15,5 +16,6 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    QImage m_picture; // over pixels compiled into the program: nothing decoded, nothing copied
     bool m_painted = false;
 };

@@ -171,6 +171,8 @@ int RunStartup(const StartOptions& options) {
     ReportCenter::instance().attach(data); // the Reports folder is named as the data module is created
     data->beginCreate();
     step("data module");
+    // Decoded while this thread would otherwise wait for the fonts.
+    TFrmLogin::readBanner(home);
     delete splash;
 
     int rc = 1;
