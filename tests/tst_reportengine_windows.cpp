@@ -54,7 +54,10 @@ private slots:
 
 void TestReportWindows::previewShowsTheReport() {
     Report report = medicineList(100);
-    TFrmPreview preview(&report);
+    // The window comes from the print module.
+    const std::unique_ptr<TFrmPreview> window = TFrmPreview::create(&report);
+    QVERIFY(window);
+    TFrmPreview& preview = *window;
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
 

@@ -74,10 +74,13 @@ void PrintListReport(const QString& reportName, QWidget* parent) {
 }
 
 void PrintSaleReceipt(Currency amountDue, QWidget* parent) {
-    TFrmPreview preview(ReportCenter::instance().prepareBill(amountDue), parentOr(parent));
+    const std::unique_ptr<TFrmPreview> preview =
+        TFrmPreview::create(ReportCenter::instance().prepareBill(amountDue), parentOr(parent));
+    if (!preview)
+        return;
     // At the till the receipt is closed from the keyboard: Esc (the dialog's own) or Enter.
-    CloseOnEnter closer(&preview);
-    preview.exec();
+    CloseOnEnter closer(preview.get());
+    preview->exec();
 }
 
 void RegisterReportCommands() {
