@@ -647,6 +647,8 @@ void TestSale::pickerKeysAndExpiredBatch() {
     QCOMPARE(shop.data->QrySale.text(QStringLiteral("batchno")), QStringLiteral("OLD"));
     QCOMPARE(shop.data->QrySale.text(QStringLiteral("isflag")), QStringLiteral("整"));
     QCOMPARE(text(&sale, QStringLiteral("EditMeidcineDetail")), QStringLiteral("A002/药品A002/10片/盒/药厂"));
+    // A long detail shows its start (the code and name), not its end.
+    QCOMPARE(child<QLineEdit>(&sale, QStringLiteral("EditMeidcineDetail"))->cursorPosition(), 0);
     QCOMPARE(text(&sale, QStringLiteral("EditSalePrice")), QStringLiteral("12.50"));
     QCOMPARE(picker.result(), int(QDialog::Accepted));
     Commands::setStatusSink(nullptr);

@@ -311,6 +311,7 @@ void TFrmIn::EditSelectMedicineButtonClick() {
     QString detail;
     if (TFrmSelectMedicine::Choose(this, QString(), &detail)) {
         m_detail->setText(detail);
+        m_detail->setCursorPosition(0); // the code and name first, not the text's end
         focusControl(QStringLiteral("EditNumber"));
     }
 }
@@ -319,6 +320,7 @@ void TFrmIn::OpenFilteredPicker() {
     QString detail;
     if (TFrmSelectMedicine::Choose(this, m_search->text(), &detail)) {
         m_detail->setText(detail);
+        m_detail->setCursorPosition(0); // the code and name first, not the text's end
         focusControl(QStringLiteral("EditNumber"));
     }
 }

@@ -243,6 +243,8 @@ bool TFrmSale::AddWholePack(const DataSet& depotRow) {
         for (const char* f : {"MedicineCode", "MedicineName", "MedicineUnit", "Units", "Manufacturer"})
             parts << depotRow.text(QString::fromLatin1(f));
         m_detail->setText(parts.join(QLatin1Char('/')));
+        m_detail->setCursorPosition(0); // the code and name first, not the text's end
+        m_detail->setCursorPosition(0); // the code and name first, not the text's end
         m_salePrice->setText(price.toString(g_decimals.price));
         return true;
     } catch (const DbError& e) {
@@ -275,6 +277,8 @@ bool TFrmSale::OpenSplitPicker() {
     if (picker.exec() != QDialog::Accepted || !picker.chose())
         return false;
     m_detail->setText(picker.ChosenDetail);
+    m_detail->setCursorPosition(0); // the code and name first, not the text's end
+    m_detail->setCursorPosition(0); // the code and name first, not the text's end
     m_salePrice->setText(picker.ChosenPrice.toString(g_decimals.price));
     return true;
 }
