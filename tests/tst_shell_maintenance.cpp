@@ -13,6 +13,7 @@
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileSystemModel>
 #include <QSpinBox>
 #include <QTreeView>
@@ -535,6 +536,9 @@ void TestShellMaintenance::backupWindowOpensOnItsFolder() {
     auto* model = qobject_cast<QFileSystemModel*>(tree->model());
     auto currentPath = [&] { return QDir(model->filePath(tree->currentIndex())).canonicalPath(); };
     QTRY_COMPARE(currentPath(), folder);
+    // No drive was stored: the drive list shows the place that holds the folder.
+    const QString drive = dlg.findChild<QComboBox*>(QStringLiteral("DriveComboBox1"))->currentText();
+    QVERIFY2(!drive.isEmpty() && (drive == "/" || folder.startsWith(drive + '/')), qPrintable(drive));
     // Once every level has been read (and sorted) the folder is still the one chosen.
     QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(model->index(root.canonicalPath())), 41, 10000);
     QTest::qWait(300);

@@ -228,12 +228,29 @@ void TFrmBackup::setFolder(const QString& path) {
 void TFrmBackup::chooseFolder(const QString& path, bool showInTree) {
     m_folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     m_follow = showInTree;
+    showDriveOfFolder();
     if (showInTree)
         showFolderInTree();
     lblFolder->setText(m_folder);
     refreshFiles();
     if (CheckAutoBackup->isChecked())
         saveAutoBackup();
+}
+
+void TFrmBackup::showDriveOfFolder() {
+    // The drive list shows the place that holds the folder (the deepest one), as a drive list
+    // linked to a folder tree does; an empty list beside a chosen folder reads as none chosen.
+    auto holds = [this](const QString& place) {
+        return place == QLatin1String("/") || m_folder == place || m_folder.startsWith(place + QLatin1Char('/'));
+    };
+    int best = -1;
+    for (int i = 0; i < DriveComboBox1->count(); ++i) {
+        const QString place = DriveComboBox1->itemText(i);
+        if (holds(place) && (best < 0 || place.size() > DriveComboBox1->itemText(best).size()))
+            best = i;
+    }
+    if (best >= 0)
+        DriveComboBox1->setCurrentIndex(best);
 }
 
 void TFrmBackup::showFolderInTree() {

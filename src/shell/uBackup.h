@@ -39,6 +39,7 @@ protected:
 private:
     void chooseFolder(const QString& path, bool showInTree);
     void followFolder();
+    void showDriveOfFolder();
     void showFolderInTree();
     void DriveComboBox1Change(int index);
     void DirectoryListBox1Change();
