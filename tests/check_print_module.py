@@ -2,7 +2,8 @@
 """The print module binds, when it is loaded, to the report engine of the program that loads it.
 Every symbol of ours it needs (those without a library's version) must be exported by the
 program, or the first preview fails: a program built without it would start and print nothing.
-Usage: check_print_module.py <module> <program>"""
+And the program itself must not link Qt PrintSupport, which the module exists to keep out of
+the start. Usage: check_print_module.py <module> <program>"""
 import subprocess
 import sys
 
@@ -13,6 +14,11 @@ def dynamic_symbols(path, *options):
 
 
 module, program = sys.argv[1], sys.argv[2]
+# The point of the module: the program starts without Qt's printing library.
+dynamic = subprocess.run(["readelf", "-d", program], check=True, capture_output=True, text=True).stdout
+if "libQt6PrintSupport" in dynamic:
+    print("The program links Qt PrintSupport again: only the print module may")
+    sys.exit(1)
 needed = set()
 for line in dynamic_symbols(module, "--undefined-only"):
     kind, name = line.split()[-2:]
