@@ -173,38 +173,41 @@ int RunStartup(const StartOptions& options) {
     step("data module");
     // Decoded while this thread would otherwise wait for the fonts.
     TFrmLogin::readBanner(home);
+    // connected() completes the data module's creation (SQLite has been reading the schema on
+    // another thread) while the splash still shows: a database that takes long to bring up to
+    // this version of the program keeps "正在启动，请稍候" in view instead of nothing, and a
+    // database that cannot be opened is reported before the login window is built. This thread
+    // would wait for the fonts meanwhile anyway.
+    const bool connected = data->connected();
+    step("database");
     delete splash;
 
     int rc = 1;
-    {
-        // Built while SQLite reads the schema on another thread; connected() completes the
-        // data module's creation. Until the login the program's font is the login window's: the
-        // first line edit lays out its text in the application font before it takes its
-        // window's, and one font less to open is the login shown sooner. The font database was
-        // read on another thread meanwhile (BeginFontReading).
+    if (connected) {
+        // Until the login the program's font is the login window's: the first line edit lays
+        // out its text in the application font before it takes its window's, and one font less
+        // to open is the login shown sooner. The font database was read on another thread
+        // meanwhile (BeginFontReading).
         finishFontReading();
         QApplication::setFont(TFrmLogin::windowFont());
         TFrmLogin login(main, home);
         step("login window");
-        if (data->connected()) {
-            step("database");
-            RunDailyBackupAtStart(*data); // when it is due, before the login
-            login.exec();
-            step("login");
-            if (login.LoginOK) {
-                QFont ui(QStringLiteral("Noto Sans CJK SC"));
-                ui.setPointSize(10);
-                QApplication::setFont(ui);
-                QApplication::setWindowIcon(QIcon(QStringLiteral(":/home/IMG/pelmora.svg")));
-                main->buildFrame();
-                step("main window's menus and toolbar");
-                main->FormShow();
-                main->showMaximized();
-                main->showNav();
-                rc = QApplication::exec();
-            } else {
-                rc = 0;
-            }
+        RunDailyBackupAtStart(*data); // when it is due, before the login
+        login.exec();
+        step("login");
+        if (login.LoginOK) {
+            QFont ui(QStringLiteral("Noto Sans CJK SC"));
+            ui.setPointSize(10);
+            QApplication::setFont(ui);
+            QApplication::setWindowIcon(QIcon(QStringLiteral(":/home/IMG/pelmora.svg")));
+            main->buildFrame();
+            step("main window's menus and toolbar");
+            main->FormShow();
+            main->showMaximized();
+            main->showNav();
+            rc = QApplication::exec();
+        } else {
+            rc = 0;
         }
     }
     delete main;

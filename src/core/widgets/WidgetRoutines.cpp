@@ -24,6 +24,11 @@ void InstallMessageBoxAnswerer() {
     if (HasMsgAnswerer())
         return; // a test's scripted answers stay in charge
     SetMsgAnswerer([](const MsgRequest& r) {
+        // A message while the start-up's splash shows (a database that cannot be opened) would
+        // be hidden behind it where the window manager keeps splash windows on top.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowType() == Qt::SplashScreen && w->isVisible())
+                w->hide();
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(r.caption);
         box.setText(r.text);
