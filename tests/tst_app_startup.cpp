@@ -38,7 +38,7 @@ void TestStartup::unreadableDatabaseEndsWithoutLogin_data() {
     QTest::addColumn<QString>("cause");
     QTest::newRow("foreign file, yes") << int(Msg::IdYes) << false << QStringLiteral("不是本系统的数据库");
     QTest::newRow("foreign file, no") << int(Msg::IdNo) << false << QStringLiteral("不是本系统的数据库");
-    // Found only as the schema is read, on the other thread, while the login window is built.
+    // Found only as the schema is read, on the other thread, while the splash shows.
     QTest::newRow("damaged schema") << int(Msg::IdNo) << true << QStringLiteral("数据库文件已损坏");
 }
 
