@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <dlfcn.h>
 
@@ -12,11 +14,34 @@
 // spreadsheet part, which links nothing of the program, can use it too.
 class RuntimeLibrary {
 public:
-    // Opens the first of the sonames that loads; false with the loader's reasons when none does.
+    // The one loaded instance of a library's wrapper: a class with a private default constructor
+    // and bool load(QString* error), befriending RuntimeLibrary. Loaded on the first call; null
+    // with *error set, on this call and every later one, when it cannot be used.
+    template <typename Wrapper>
+    static const Wrapper* loadOnce(QString* error) {
+        static Wrapper library;
+        static QString loadError;
+        static const bool loaded = library.load(&loadError);
+        if (!loaded) {
+            if (error)
+                *error = loadError;
+            return nullptr;
+        }
+        return &library;
+    }
+
+    // Opens the first of the sonames (or file paths) that loads; false with the loader's
+    // reasons when none does.
     bool open(std::initializer_list<const char*> sonames, QString* reasons) {
+        QStringList names;
+        for (const char* name : sonames)
+            names << QString::fromLatin1(name);
+        return open(names, reasons);
+    }
+    bool open(const QStringList& names, QString* reasons) {
         reasons->clear();
-        for (const char* name : sonames) {
-            if ((m_handle = dlopen(name, RTLD_NOW | RTLD_LOCAL)))
+        for (const QString& name : names) {
+            if ((m_handle = dlopen(QFile::encodeName(name).constData(), RTLD_NOW | RTLD_LOCAL)))
                 return true;
             *reasons += QString::fromLocal8Bit(dlerror()) + QLatin1Char(' ');
         }

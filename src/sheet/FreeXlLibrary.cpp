@@ -1,15 +1,7 @@
 #include "sheet/FreeXlLibrary.h"
 
 const FreeXlLibrary* FreeXlLibrary::instance(QString* error) {
-    static FreeXlLibrary library;
-    static QString loadError;
-    static const bool loaded = library.load(&loadError);
-    if (!loaded) {
-        if (error)
-            *error = loadError;
-        return nullptr;
-    }
-    return &library;
+    return RuntimeLibrary::loadOnce<FreeXlLibrary>(error);
 }
 
 bool FreeXlLibrary::load(QString* error) {

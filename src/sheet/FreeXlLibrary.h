@@ -25,6 +25,7 @@ public:
     decltype(&::freexl_get_cell_value) getCellValue = nullptr;
 
 private:
+    friend class RuntimeLibrary; // loadOnce
     FreeXlLibrary() = default;
     bool load(QString* error);
 

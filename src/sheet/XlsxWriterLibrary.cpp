@@ -1,15 +1,7 @@
 #include "sheet/XlsxWriterLibrary.h"
 
 const XlsxWriterLibrary* XlsxWriterLibrary::instance(QString* error) {
-    static XlsxWriterLibrary library;
-    static QString loadError;
-    static const bool loaded = library.load(&loadError);
-    if (!loaded) {
-        if (error)
-            *error = loadError;
-        return nullptr;
-    }
-    return &library;
+    return RuntimeLibrary::loadOnce<XlsxWriterLibrary>(error);
 }
 
 bool XlsxWriterLibrary::load(QString* error) {

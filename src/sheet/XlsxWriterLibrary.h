@@ -30,6 +30,7 @@ public:
     decltype(&::lxw_strerror) strError = nullptr;
 
 private:
+    friend class RuntimeLibrary; // loadOnce
     XlsxWriterLibrary() = default;
     bool load(QString* error);
 

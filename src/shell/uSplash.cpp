@@ -19,7 +19,7 @@ TFrmSplash::TFrmSplash(QWidget* parent)
     // The picture is painted straight onto the window, without a label: a label measures its
     // font, and the fonts are still being read on another thread while the splash shows.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFixedSize(486, 288);
+    setFixedSize(m_picture.size());
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->geometry().center() - rect().center());
 }

@@ -1,12 +1,11 @@
 #include "reports/engine/widgets/uPreview.h"
 
+#include "core/RuntimeLibrary.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -17,7 +16,8 @@ ReportExcelExporter& defaultExporter() {
 
 const char kModuleName[] = "libpelmora_print.so";
 
-// Beside the program first (a copied program stays whole), then where this build put it.
+// The module's files that exist: beside the program first (a copied program stays whole), then
+// where this build put it.
 QStringList modulePlaces() {
     QStringList places;
     if (QCoreApplication::instance())
@@ -25,34 +25,29 @@ QStringList modulePlaces() {
 #ifdef PELMORA_PRINT_MODULE
     places << QStringLiteral(PELMORA_PRINT_MODULE);
 #endif
+    places.removeIf([](const QString& place) { return !QFileInfo::exists(place); });
     return places;
 }
 
 // The module's factory, loaded once; null with the reason when it cannot be loaded (tried
 // again on the next preview).
 PelmoraCreatePreview loadModule(QString* error) {
+    static RuntimeLibrary module;
     static PelmoraCreatePreview factory = nullptr;
     if (factory)
         return factory;
-    QStringList reasons;
-    for (const QString& place : modulePlaces()) {
-        if (!QFileInfo::exists(place))
-            continue;
-        void* handle = dlopen(QFile::encodeName(place).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            reasons << QString::fromLocal8Bit(dlerror());
-            continue;
-        }
-        factory = reinterpret_cast<PelmoraCreatePreview>(dlsym(handle, "pelmora_create_preview"));
-        if (factory)
-            return factory;
-        reasons << QString::fromLocal8Bit(dlerror());
-        dlclose(handle);
+    const QStringList places = modulePlaces();
+    if (places.isEmpty()) {
+        *error = QCoreApplication::translate("TFrmPreview", "找不到 %1").arg(QLatin1String(kModuleName));
+        return nullptr;
     }
-    *error = reasons.isEmpty() ? QCoreApplication::translate("TFrmPreview", "找不到 %1")
-                                     .arg(QString::fromLatin1(kModuleName))
-                               : reasons.join(QLatin1Char('\n'));
-    return nullptr;
+    if (!module.open(places, error))
+        return nullptr;
+    if (!module.resolve(factory, "pelmora_create_preview")) {
+        *error = QString::fromLocal8Bit(dlerror());
+        module.close();
+    }
+    return factory;
 }
 
 } // namespace
